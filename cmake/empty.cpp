@@ -1,0 +1,1 @@
+// Placeholder translation unit: the real code comes from the static core.
