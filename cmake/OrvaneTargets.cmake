@@ -103,3 +103,22 @@ function(orvane_add_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${ORVANE_BIN_DIR}/${P_FOLDER}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
 endfunction()
+
+# orvane_add_component_tests(prefix LIBS ...)
+# Called from a component's tests/ folder: every *_test.cpp there makes one test program
+# <prefix>_tests; every fuzz_<name>.cpp a fuzz target <prefix>_fuzz_<name> whose seeds
+# are the files in corpus/<name>/.
+function(orvane_add_component_tests prefix)
+  cmake_parse_arguments(C "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(tests)
+    orvane_add_test(${prefix}_tests SOURCES ${tests} LIBS ${C_LIBS})
+  endif()
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_*.cpp)
+  foreach(source ${fuzzers})
+    get_filename_component(stem ${source} NAME_WE)
+    string(REGEX REPLACE "^fuzz_" "" fuzz_name ${stem})
+    orvane_add_fuzzer(${prefix}_fuzz_${fuzz_name} SOURCES ${source} LIBS ${C_LIBS}
+      CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${fuzz_name})
+  endforeach()
+endfunction()
