@@ -16,7 +16,7 @@
 namespace {
 
 // Larger images are only described, not decoded: the fuzzer's memory stays bounded.
-constexpr int64_t kMaxPixelBytes = 16 << 20;
+constexpr int64_t kMaxPixelBytes = 4 << 20;
 
 struct Importer {
     std::unique_ptr<platform::PluginModule> module;

@@ -171,3 +171,33 @@ TEST(ImporterRefusals, SizesTheFileCannotHoldGiveOneBeforeAnyAllocation)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImporterRefusals, LibraryMessagesNeverReachTheTerminal)
+{
+    // An unknown tag (a warning), a cut LZW strip (errors) and a file that is no TIFF.
+    TiffSpec s;
+    s.width = 32;
+    s.height = 32;
+    s.compression = COMPRESSION_LZW;
+    const std::string path = scratchPath("noisy.tif");
+    ASSERT_TRUE(writeTiff(path, s, patternData(s)));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> cut(good);
+    std::fill(cut.begin() + 8, cut.begin() + 40, 0xA5);
+    const std::vector<uint8_t> unknownTag = buildTiff({{256, 4, 1, 1}, {257, 4, 1, 1}, {262, 3, 1, 1}, {273, 4, 1, 8},
+                                                       {279, 4, 1, 1}, {65000, 3, 1, 7}}, {});
+
+    testing::internal::CaptureStderr();
+    for (const auto& bytes : {cut, unknownTag, std::vector<uint8_t>{'M', 'M', 0, 43, 0, 8, 0, 0}}) {
+        writeBytes(path, bytes);
+        allCodes(path);
+        importBitmap(path);
+    }
+    allCodes(scratchPath("missing.tif"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+} // namespace
