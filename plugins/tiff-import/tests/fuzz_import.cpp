@@ -1,11 +1,12 @@
-// Feeds arbitrary bytes, written to a scratch file, to all four importer entry points of
-// the built TIFF.GIM, with buffers of exactly the size the information calls announce.
+// Feeds arbitrary bytes to all four importer entry points of the built TIFF.GIM, with
+// buffers of exactly the size the information calls announce. The entry points take a file
+// name: the bytes go to an in-memory file reached through /proc/self/fd.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,14 +21,13 @@ constexpr int64_t kMaxPixelBytes = 4 << 20;
 
 struct Importer {
     std::unique_ptr<platform::PluginModule> module;
-    ImageInfoProcType info;
-    ImageBitmapProcType bitmap;
-    ImageRawInfoProcType rawInfo;
-    ImageRawDataProcType rawData;
-    std::string scratch;
+    ImageInfoProcType info = nullptr;
+    ImageBitmapProcType bitmap = nullptr;
+    ImageRawInfoProcType rawInfo = nullptr;
+    ImageRawDataProcType rawData = nullptr;
+    int scratch = -1;
+    std::string path;
 };
-
-void removeScratch();
 
 Importer& importer()
 {
@@ -45,21 +45,13 @@ Importer& importer()
         m.rawData = m.module->function<ImageRawDataProcType>(plugin::kImageRawDataProcName);
         if (!m.info || !m.bitmap || !m.rawInfo || !m.rawData)
             std::abort();
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_import_XXXXXX").string();
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0)
+        m.scratch = memfd_create("fuzz_import", MFD_CLOEXEC);
+        if (m.scratch < 0)
             std::abort();
-        close(fd);
-        m.scratch = pattern;
-        std::atexit(removeScratch);
+        m.path = "/proc/self/fd/" + std::to_string(m.scratch);
         return m;
     }();
     return loaded;
-}
-
-void removeScratch()
-{
-    std::remove(importer().scratch.c_str());
 }
 
 void check(bool condition)
@@ -95,13 +87,10 @@ void importData(ImageBitmapProcType data, const char* path, int64_t width, int64
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const Importer& m = importer();
-    std::FILE* file = std::fopen(m.scratch.c_str(), "wb");
-    if (file == nullptr)
+    if (ftruncate(m.scratch, 0) != 0 ||
+        (size > 0 && pwrite(m.scratch, data, size, 0) != static_cast<ssize_t>(size)))
         std::abort();
-    if (size > 0)
-        std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    const char* path = m.scratch.c_str();
+    const char* path = m.path.c_str();
 
     plugin::BitmapInfoHeader header{};
     const int32_t infoCode = m.info(path, nullptr, &header);
