@@ -33,10 +33,10 @@ TEST(ImporterRefusals, UnconvertedVariantsGiveSix)
 {
     struct Case {
         const char* name;
-        TiffSpec spec;
+        TiffParams params;
     };
     auto make = [](uint16_t photometric, uint16_t spp, uint16_t bps, uint16_t planar = PLANARCONFIG_CONTIG) {
-        TiffSpec s;
+        TiffParams s;
         s.photometric = photometric;
         s.samplesPerPixel = spp;
         s.bitsPerSample = bps;
@@ -45,13 +45,13 @@ TEST(ImporterRefusals, UnconvertedVariantsGiveSix)
             s.colorMap.assign(3u << bps, 0x8000);
         return s;
     };
-    TiffSpec tiled = make(PHOTOMETRIC_RGB, 3, 8);
+    TiffParams tiled = make(PHOTOMETRIC_RGB, 3, 8);
     tiled.width = 16;
     tiled.height = 16;
     tiled.tileSize = 16;
-    TiffSpec deflate = make(PHOTOMETRIC_MINISBLACK, 1, 8);
+    TiffParams deflate = make(PHOTOMETRIC_MINISBLACK, 1, 8);
     deflate.compression = COMPRESSION_ADOBE_DEFLATE;
-    TiffSpec signedGrey = make(PHOTOMETRIC_MINISBLACK, 1, 8);
+    TiffParams signedGrey = make(PHOTOMETRIC_MINISBLACK, 1, 8);
     signedGrey.sampleFormat = SAMPLEFORMAT_INT;
     const Case cases[] = {
         {"separate-plane grey", make(PHOTOMETRIC_MINISBLACK, 1, 8, PLANARCONFIG_SEPARATE)},
@@ -70,7 +70,7 @@ TEST(ImporterRefusals, UnconvertedVariantsGiveSix)
     };
     for (const Case& c : cases) {
         const std::string path = scratchPath("refused.tif");
-        ASSERT_TRUE(writeTiff(path, c.spec, patternData(c.spec))) << c.name;
+        ASSERT_TRUE(writeTiff(path, c.params, patternData(c.params))) << c.name;
         EXPECT_EQ(allCodes(path), all(6)) << c.name;
     }
 }
@@ -99,7 +99,7 @@ TEST(ImporterRefusals, FilesThatAreNoTiffGiveOne)
 
 TEST(ImporterRefusals, MissingOutputRecordsGiveOne)
 {
-    TiffSpec s;
+    TiffParams s;
     const std::string path = scratchPath("no_records.tif");
     ASSERT_TRUE(writeTiff(path, s, patternData(s)));
     const ImporterModule& m = ImporterModule::get();
@@ -112,7 +112,7 @@ TEST(ImporterRefusals, MissingOutputRecordsGiveOne)
 TEST(ImporterRefusals, RowsThatCannotBeReadFailTheImport)
 {
     // An LZW file cut short: the directory reads, the later rows do not.
-    TiffSpec s;
+    TiffParams s;
     s.width = 64;
     s.height = 64;
     s.rowsPerStrip = 8;
@@ -177,7 +177,7 @@ namespace {
 TEST(ImporterRefusals, LibraryMessagesNeverReachTheTerminal)
 {
     // An unknown tag (a warning), a cut LZW strip (errors) and a file that is no TIFF.
-    TiffSpec s;
+    TiffParams s;
     s.width = 32;
     s.height = 32;
     s.compression = COMPRESSION_LZW;
