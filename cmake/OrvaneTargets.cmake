@@ -1,5 +1,13 @@
 # Helpers every component uses to declare its targets the same way.
 
+# Shared objects must resolve every symbol at link time, except where clang keeps its
+# sanitizer and coverage runtimes in the executable that loads them.
+function(orvane_no_undefined target)
+  if(NOT (ORVANE_FUZZ OR (ORVANE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 set(ORVANE_WARNINGS -Wall -Wextra -Werror)
 
 # Project code gets the strict warning set; third-party headers stay quiet.
@@ -84,7 +92,7 @@ endfunction()
 function(orvane_add_shared_library name core)
   add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_link_libraries(${name} PRIVATE -Wl,--whole-archive ${core} -Wl,--no-whole-archive)
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  orvane_no_undefined(${name})
   get_target_property(inc ${core} INTERFACE_INCLUDE_DIRECTORIES)
   target_include_directories(${name} INTERFACE ${inc})
 endfunction()
@@ -96,7 +104,7 @@ function(orvane_add_plugin name)
   add_library(${name} MODULE ${P_SOURCES})
   orvane_warnings(${name})
   target_link_libraries(${name} PRIVATE orvane_plugin_contract ${P_LIBS})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  orvane_no_undefined(${name})
   string(REGEX REPLACE "\\.[^.]*$" "" base ${P_FILE})
   string(REGEX MATCH "\\.[^.]*$" ext ${P_FILE})
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${base} SUFFIX ${ext}
