@@ -15,7 +15,7 @@ void InstallMessageBoxPresenter()
             buttons = QMessageBox::Ok | QMessageBox::Cancel;
         else if (request.buttons == MessageButtons::YesNo)
             buttons = QMessageBox::Yes | QMessageBox::No;
-        QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(),
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Lumeta Image Viewer Utility"),
                         QString::fromStdString(request.text), buttons, QApplication::activeWindow());
         switch (box.exec()) {
         case QMessageBox::Cancel: return MessageResult::Cancel;
