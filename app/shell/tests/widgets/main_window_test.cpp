@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -150,6 +151,20 @@ private slots:
         QVERIFY(!control(window.get(), 2415)->isEnabled());
         QVERIFY(!control(window.get(), 2266)->isEnabled());
         QVERIFY(!control(window.get(), 2264)->isEnabled());
+    }
+
+    void statusLineShowsTheTooltipUnderTheMouse()
+    {
+        auto window = makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* status = control<QLabel>(window.get(), 2134);
+        auto* button = control<QToolButton>(window.get(), 2245);
+        QCursor::setPos(button->mapToGlobal(button->rect().center()));
+        QTRY_COMPARE(status->text(), QStringLiteral("Open Preferences dialog box."));
+        auto* version = control<QLabel>(window.get(), 2141);
+        QCursor::setPos(version->mapToGlobal(version->rect().center()));
+        QTRY_COMPARE(status->text(), QString());
     }
 
     void acceleratorsSendTheirCommands()
