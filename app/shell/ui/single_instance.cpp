@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +24,16 @@ constexpr int kLockWaitMs = 200;
 QString defaultLockFolder()
 {
     return QFileInfo(QString::fromStdString(shell::SettingsFilePath())).absolutePath();
+}
+
+// The user's private runtime folder when there is one, otherwise the temporary folder.
+QString socketFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (!runtime.isEmpty() && ::stat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+        return QFile::decodeName(runtime);
+    return QDir::tempPath();
 }
 
 } // namespace
@@ -45,7 +56,7 @@ QString SingleInstance::serverName() const
 {
     // Socket paths are short; the name stands for the lock file, so one lock, one socket.
     const QByteArray hash = QCryptographicHash::hash(lockPath_.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir::temp().absoluteFilePath(QStringLiteral("orvane-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash)));
+    return QDir(socketFolder()).absoluteFilePath(QStringLiteral("orvane-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash)));
 }
 
 bool SingleInstance::acquire()

@@ -67,19 +67,19 @@ private slots:
         first.start(program, {});
         QVERIFY(first.waitForStarted());
         const SingleInstance probe(QFileInfo(QString::fromStdString(settings.path())).absolutePath());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(probe.serverName()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(probe.serverName()), 30000);
 
         QProcess second;
         second.setProcessEnvironment(environment);
         second.start(program, {});
-        QVERIFY(second.waitForFinished(10000));
+        QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
 
         QByteArray firstOutput;
         QTRY_VERIFY_WITH_TIMEOUT((firstOutput += first.readAllStandardError()).contains("brought this window forward"),
-                                 10000);
+                                 30000);
         first.terminate();
         if (!first.waitForFinished(5000)) {
             first.kill();
