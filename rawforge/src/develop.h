@@ -151,9 +151,10 @@ public:
     StripDeveloper& operator=(const StripDeveloper&) = delete;
 
     // `mosaic` holds rowCount (>= 9) rows of the strip, starting at an even mosaic row; it is
-    // white-balanced in place. Writes rowCount - 8 rows of width - 8 pixels: `rgb16` gets
-    // R,G,B uint16 (0..65520, 6 bytes per pixel), `rgb8` R,G,B bytes (3 per pixel).
-    void develop(std::span<std::uint16_t> mosaic, int rowCount, std::uint16_t* rgb16,
+    // white-balanced in place. Writes rowCount - 8 rows of width - 8 pixels: `rgb16` (may be
+    // null) gets R,G,B uint16 (0..65520, 6 bytes per pixel), `rgb8` R,G,B bytes (3 per pixel).
+    // Returns false (writing nothing) when the strip is too small or the mosaic too short.
+    bool develop(std::span<std::uint16_t> mosaic, int rowCount, std::uint16_t* rgb16,
                  std::uint8_t* rgb8);
 
 private:
