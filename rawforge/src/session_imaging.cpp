@@ -5,6 +5,7 @@
 #include "file_access.h"
 #include "session_develop.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rawforge {
@@ -89,7 +90,10 @@ int32_t developStrips(const std::string& folder, const StripPlan& plan, StripDev
         return kGenericError;
     const size_t width = size_t(plan.width);
     const size_t outWidth = size_t(plan.outputWidth());
-    const size_t maxRows = size_t(plan.rowsPerStrip) + 8;
+    // The last strip takes the remainder and may be taller than the others.
+    size_t maxRows = 0;
+    for (int strip = 0; strip < plan.stripCount; ++strip)
+        maxRows = std::max(maxRows, size_t(std::max(plan.mosaicRowCount(strip), 0)));
     std::vector<uint16_t> mosaic(maxRows * width);
     std::vector<uint16_t> rgb16(maxRows * outWidth * 3);
     std::vector<uint8_t> rgb8(maxRows * outWidth * 3);

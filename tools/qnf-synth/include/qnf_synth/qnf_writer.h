@@ -36,7 +36,8 @@ struct QnfSpec {
     bool withRif = true;
     std::array<uint8_t, 8> rifHead{0, 0, 0, 0, 0, 0, 0x30, 0}; // recorded, sat, contrast, sharp, wb, mode, ISO code, spare
     std::array<uint16_t, 12> wbPresets{320, 640, 486, 384, 538, 346, 410, 538, 256, 256, 256, 256};
-    std::array<uint16_t, 12> matrixSource{76,  100, 29, 50, 0xFFD5, 0xFFC4, 128, 0xFFE7, 128, 0xFFB0, 0xFFEB, 0xFFE5};
+    // A camera matrix a little richer than the standard one.
+    std::array<uint16_t, 12> matrixSource{70, 110, 26, 50, 0xFFD8, 0xFFC2, 130, 0xFFE4, 132, 0xFFAE, 0xFFEA, 0xFFE4};
     int unknownBlocks = 1;       // opaque blocks placed among the known ones
     bool withTtw = true;
     ExifFacts exif;
