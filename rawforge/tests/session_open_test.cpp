@@ -104,7 +104,7 @@ TEST_F(SessionTest, InitFailureCodes)
     auto noPrd = qnfBytes(smallSpec());
     noPrd[9] = 'Z';
     auto truncated = qnfBytes(smallSpec());
-    truncated.resize(truncated.size() - 1);
+    truncated.pop_back();
     const std::pair<std::string, int32_t> cases[] = {
         {(scratchFolder() / "missing.qnf").string(), 6},
         {writeScratchFile("version.qnf", badVersion), 5},
