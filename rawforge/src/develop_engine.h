@@ -36,6 +36,9 @@ private:
     std::vector<std::int32_t> luma_;    // h rows of w + 4, two replicated columns each side
     std::vector<std::int32_t> chroma1_;
     std::vector<std::int32_t> chroma2_;
+    // Row scratch.
+    std::vector<std::int32_t> red_, green1_, blue_;
+    std::vector<std::int32_t> vsum_, c1Out_, c2Out_, smooth_, detail_;
 };
 
 } // namespace rawforge::detail
