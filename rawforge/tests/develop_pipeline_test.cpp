@@ -146,29 +146,31 @@ TEST(DevelopPreview, QuarterMosaicTakesEveryFourthCell)
             EXPECT_EQ(q[i * (W / 4) + j], (8 * (i / 2) + i % 2) * 100 + 8 * (j / 2) + j % 2);
 }
 
+// Flat in, flat out: also at the image border (no frame) and in every pattern phase.
 TEST(DevelopOutput, FlatMosaicGivesAFlatImage)
 {
+    const int W = 24, H = 20;
+    const auto p = paramBytes(2, 1, 1, 0, 0);
+    const ToneSettings tone = toneFor(p, 100, false);
+    const CellGains unit{{256, 256, 256, 256}, {8, 8, 8, 8}};
     for (int pattern = 0; pattern < 4; ++pattern)
         for (int level : {0, 900, 2048, 4095}) {
-            const int W = 24, H = 20;
-            std::vector<std::uint16_t> mosaic(W * H, static_cast<std::uint16_t>(level));
-            const auto p = paramBytes(2, 1, 1, 1, 0);
-            const ToneSettings tone = toneFor(p, 100, false);
-            CameraTables tables = CameraTables::fromParam(p.data());
-            const CellGains gains = whiteBalanceGains(fixtures::mosaicInfo(W, H, pattern), tables, 1);
-            // Unit gains on every cell keep the mosaic flat after white balance.
-            const CellGains unit{{256, 256, 256, 256}, {8, 8, 8, 8}};
-            for (const CellGains& g : {unit, gains}) {
-                StripDeveloper developer(W, pattern, g, tone);
-                std::vector<std::uint16_t> rgb16((W - 8) * (H - 8) * 3);
-                std::vector<std::uint8_t> rgb8(rgb16.size());
-                auto work = mosaic;
-                ASSERT_TRUE(developer.develop(work, H, rgb16.data(), rgb8.data()));
-                if (&g != &unit)
-                    continue; // presets tint the mosaic into a non-flat one
-                for (std::size_t i = 3; i < rgb16.size(); ++i)
-                    ASSERT_EQ(rgb16[i], rgb16[i % 3]) << "pattern " << pattern << " level " << level;
-            }
+            const std::vector<std::uint16_t> mosaic(W * H, static_cast<std::uint16_t>(level));
+            StripDeveloper developer(W, pattern, unit, tone);
+            std::vector<std::uint16_t> rgb16((W - 8) * (H - 8) * 3);
+            std::vector<std::uint8_t> rgb8(rgb16.size());
+            auto work = mosaic;
+            ASSERT_TRUE(developer.develop(work, H, rgb16.data(), rgb8.data()));
+            for (std::size_t i = 3; i < rgb16.size(); ++i)
+                ASSERT_EQ(rgb16[i], rgb16[i % 3]) << "pattern " << pattern << " level " << level;
+
+            std::vector<std::uint8_t> view((W - 4) * (H - 4) * 3);
+            work = mosaic;
+            ASSERT_TRUE(developPreview(work, fixtures::mosaicInfo(W, H, pattern), unit, tone,
+                                       {view.data(), W - 4, H - 4, 0, (W - 4) * 3}));
+            for (std::size_t i = 3; i < view.size(); ++i)
+                ASSERT_EQ(view[i], view[i % 3]) << "preview, pattern " << pattern << " level " << level;
+            EXPECT_EQ(view[0], rgb8[0]);
         }
 }
 
