@@ -51,11 +51,11 @@ struct BenchSetup {
 };
 
 // One full development, strip by strip, as the session runs it (rows copied in, as if read).
-void developAllStrips(const std::vector<std::uint16_t>& mosaic, const BenchSetup& setup)
+void developAllStrips(const std::vector<std::uint16_t>& mosaic, const BenchSetup& setup, int workers)
 {
     const int W = setup.info.width;
     const StripPlan plan = planStrips(W, setup.info.height);
-    StripDeveloper developer(W, setup.info.pattern, setup.gains, setup.tone);
+    StripDeveloper developer(W, setup.info.pattern, setup.gains, setup.tone, workers);
     std::vector<std::uint16_t> strip(static_cast<std::size_t>(W) * (plan.rowsPerStrip + 8 + plan.height % 2 + 16));
     const std::size_t outRow = static_cast<std::size_t>(plan.outputWidth()) * 3;
     std::vector<std::uint16_t> rgb16;
@@ -71,47 +71,56 @@ void developAllStrips(const std::vector<std::uint16_t>& mosaic, const BenchSetup
     }
 }
 
-double threadCpuSeconds()
+double processCpuSeconds()
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// MP/s against wall time, and against the thread's own CPU time (meaningful when other
-// processes share the cores).
+// MP/s against wall time, and against the process's CPU time (meaningful when other
+// processes share the cores). Third argument: worker threads.
 void BM_FullDevelopment(benchmark::State& state)
 {
     const int W = static_cast<int>(state.range(0));
     const int H = static_cast<int>(state.range(1));
     const auto mosaic = benchMosaic(W, H);
+    const int workers = static_cast<int>(state.range(2));
     const BenchSetup setup(W, H, false);
-    const double cpuStart = threadCpuSeconds();
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state)
-        developAllStrips(mosaic, setup);
+        developAllStrips(mosaic, setup, workers);
     const double megapixels = W * static_cast<double>(H) * 1e-6;
     state.counters["MP/s"] = benchmark::Counter(megapixels, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["cpu_MP/s"] = megapixels * static_cast<double>(state.iterations()) / (threadCpuSeconds() - cpuStart);
+    state.counters["cpu_MP/s"] = megapixels * static_cast<double>(state.iterations()) / (processCpuSeconds() - cpuStart);
 }
-BENCHMARK(BM_FullDevelopment)->Args({2568, 1928})->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullDevelopment)
+    ->Args({2568, 1928, 1})
+    ->Args({6000, 4000, 1})
+    ->Args({2568, 1928, 2})
+    ->Args({6000, 4000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Preview of a 6000 x 4000 sensor: its quarter mosaic developed into a 640 x 480 view.
+// Argument: worker threads.
 void BM_Preview6000x4000(benchmark::State& state)
 {
+    const int workers = static_cast<int>(state.range(0));
     const BenchSetup full(6000, 4000, true);
     const MosaicInfo q = quarterInfo(full.info);
     const auto quarter = quarterMosaic(benchMosaic(6000, 4000), 6000, 4000);
     std::vector<std::uint8_t> view(640 * 4 * 480);
     std::vector<std::uint16_t> work;
-    const double cpuStart = threadCpuSeconds();
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         work = quarter; // the session reads it from its temp file each time
-        developPreview(work, q, full.gains, full.tone, {view.data(), 640, 480, 2, 640 * 4});
+        developPreview(work, q, full.gains, full.tone, {view.data(), 640, 480, 2, 640 * 4}, workers);
         benchmark::DoNotOptimize(view.data());
     }
-    state.counters["cpu_ms"] = (threadCpuSeconds() - cpuStart) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = (processCpuSeconds() - cpuStart) * 1e3 / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Preview6000x4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Preview6000x4000)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 long statusKb(const char* field)
 {
@@ -124,7 +133,9 @@ long statusKb(const char* field)
 }
 
 // Peak resident memory a 24 MP development adds on top of what the process already holds
-// (the mosaic itself stands in for the temp file and is excluded).
+// (the mosaic itself stands in for the temp file and is excluded). Run it on its own
+// (--benchmark_filter=PeakMemory): memory the allocator kept from earlier benchmarks hides
+// part of the peak.
 void BM_PeakMemory6000x4000(benchmark::State& state)
 {
     const auto mosaic = benchMosaic(6000, 4000);
@@ -133,7 +144,7 @@ void BM_PeakMemory6000x4000(benchmark::State& state)
     for (auto _ : state) {
         std::ofstream("/proc/self/clear_refs") << "5"; // reset the peak to the current size
         const long before = statusKb("VmRSS:");
-        developAllStrips(mosaic, setup);
+        developAllStrips(mosaic, setup, developWorkerCount());
         addedMb = (statusKb("VmHWM:") - before) / 1024.0;
     }
     state.counters["peak_added_MB"] = addedMb;

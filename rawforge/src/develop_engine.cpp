@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <thread>
 
 namespace rawforge::detail {
 
@@ -85,56 +86,92 @@ void applyWhiteBalance(std::uint16_t* mosaic, int width, int rows, const CellGai
 void DevelopEngine::run(const std::uint16_t* mosaic, int width, int height, int pattern,
                         const ToneSettings& tone, const DevelopOutput& out)
 {
-    demosaicToYcc(mosaic, width, height, pattern & 3, tone);
-    filterAndConvert(tone, out);
-}
-
-void DevelopEngine::demosaicToYcc(const std::uint16_t* x, int W, int H, int pattern,
-                                  const ToneSettings& tone)
-{
-    w_ = W - 4;
-    h_ = H - 4;
-    const int w = w_;
-    const int h = h_;
-    green_.resize(static_cast<std::size_t>(w) * h);
-    delta_.assign(static_cast<std::size_t>(W) * H, 0);
-    const std::size_t padded = static_cast<std::size_t>(w + 4) * h;
+    x_ = mosaic;
+    W_ = width;
+    w_ = width - 4;
+    h_ = height - 4;
+    pattern_ = pattern & 3;
+    green_.resize(static_cast<std::size_t>(w_) * h_);
+    delta_.assign(static_cast<std::size_t>(W_) * height, 0);
+    const std::size_t padded = static_cast<std::size_t>(w_ + 4) * h_;
     luma_.resize(padded);
     chroma1_.resize(padded);
     chroma2_.resize(padded);
-    red_.resize(static_cast<std::size_t>(W));
-    green1_.resize(static_cast<std::size_t>(W));
-    blue_.resize(static_cast<std::size_t>(W));
+    scratch_.resize(static_cast<std::size_t>(workers_));
+    for (RowScratch& s : scratch_)
+        for (auto* v : {&s.red, &s.green, &s.blue, &s.vsum, &s.c1, &s.c2, &s.smooth, &s.detail})
+            v->resize(static_cast<std::size_t>(W_));
 
-    // Green everywhere and the colour differences (zero at green sites and on the border).
-    for (int r = 2; r < H - 2; ++r) {
-        const int greenParity = siteOf(pattern, r, 0) >= kGreenInRedRow ? 0 : 1;
-        const std::uint16_t* xr = x + static_cast<std::ptrdiff_t>(r) * W;
+    // Each pass reads only what the previous pass wrote, so rows split freely between workers.
+    const int crop = out.crop;
+    forEachRowRange(0, h_, [this](int from, int to, RowScratch&) { greenRows(from, to); });
+    forEachRowRange(0, h_, [this, &tone](int from, int to, RowScratch& s) { yccRows(tone, from, to, s); });
+    forEachRowRange(crop, h_ - crop, [this, &tone, &out](int from, int to, RowScratch& s) {
+        filterRows(tone, out, from, to, s);
+    });
+}
+
+template <typename RowsFn>
+void DevelopEngine::forEachRowRange(int from, int to, RowsFn fn)
+{
+    const int rows = to - from;
+    const int workers = std::clamp(rows / kMinRowsPerWorker, 1, workers_);
+    if (workers == 1) {
+        fn(from, to, scratch_[0]);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(workers - 1));
+    for (int k = 1; k < workers; ++k) {
+        const int a = from + rows * k / workers;
+        const int b = from + rows * (k + 1) / workers;
+        threads.emplace_back([&fn, a, b, k, this] { fn(a, b, scratch_[static_cast<std::size_t>(k)]); });
+    }
+    fn(from, from + rows / workers, scratch_[0]);
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// Green at every output pixel, and the colour differences (zero at green sites and on the
+// two-sample border). Output rows [from, to) sit on mosaic rows from + 2 ..
+void DevelopEngine::greenRows(int from, int to)
+{
+    const int W = W_;
+    const int w = w_;
+    for (int r = from + 2; r < to + 2; ++r) {
+        const int greenParity = siteOf(pattern_, r, 0) >= kGreenInRedRow ? 0 : 1;
+        const std::uint16_t* xr = x_ + static_cast<std::ptrdiff_t>(r) * W;
         std::uint16_t* gr = green_.data() + static_cast<std::ptrdiff_t>(r - 2) * w;
         std::int16_t* dr = delta_.data() + static_cast<std::ptrdiff_t>(r) * W;
         for (int c = 2 + greenParity; c < W - 2; c += 2)
             gr[c - 2] = xr[c];
         for (int c = 3 - greenParity; c < W - 2; c += 2) {
-            const int g = interpolateGreen(x, W, r, c);
+            const int g = interpolateGreen(x_, W, r, c);
             gr[c - 2] = static_cast<std::uint16_t>(g);
             dr[c] = static_cast<std::int16_t>(xr[c] - g);
         }
     }
+}
 
+// Red and blue from the colour differences, the tone curve, and the luminance/chroma matrix.
+void DevelopEngine::yccRows(const ToneSettings& tone, int from, int to, RowScratch& scratch)
+{
+    const int W = W_;
+    const int w = w_;
     const std::uint16_t* lut = tone.lut.data();
     const std::array<std::int16_t, 9>& M = tone.matrix;
     const double sat = tone.saturation;
     const int wp = w + 4;
-    std::int32_t* red = red_.data();
-    std::int32_t* grn = green1_.data();
-    std::int32_t* blue = blue_.data();
-    for (int r = 2; r < H - 2; ++r) {
+    std::int32_t* red = scratch.red.data();
+    std::int32_t* grn = scratch.green.data();
+    std::int32_t* blue = scratch.blue.data();
+    for (int r = from + 2; r < to + 2; ++r) {
         const std::uint16_t* gr = green_.data() + static_cast<std::ptrdiff_t>(r - 2) * w;
         const std::int16_t* d = delta_.data() + static_cast<std::ptrdiff_t>(r) * W;
 
-        // Red and blue from the differences, one colour site kind per column parity.
+        // One colour site kind per column parity.
         for (int parity = 0; parity < 2; ++parity) {
-            const Site site = siteOf(pattern, r, parity);
+            const Site site = siteOf(pattern_, r, parity);
             const int first = 2 + parity;
             auto fill = [&](auto rule) {
                 for (int c = first; c < W - 2; c += 2) {
@@ -167,8 +204,7 @@ void DevelopEngine::demosaicToYcc(const std::uint16_t* x, int W, int H, int patt
             }
         }
 
-        // Tone-mapped RGB to luminance and the two chroma channels. Padded rows: image column
-        // k sits at k + 2, so mosaic column c lands on c.
+        // Padded rows: image column k sits at k + 2, so mosaic column c lands on c.
         const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(r - 2) * wp;
         std::int32_t* __restrict yRow = luma_.data() + off;
         std::int32_t* __restrict c1Row = chroma1_.data() + off;
@@ -262,7 +298,10 @@ const bool eightBitReady = [] {
 
 } // namespace
 
-void DevelopEngine::filterAndConvert(const ToneSettings& tone, const DevelopOutput& out)
+// Chroma smoothing, sharpening with coring, back to RGB, 16 and 8 bits, for output rows
+// [from, to) of the demosaiced image (edge rows repeated outwards).
+void DevelopEngine::filterRows(const ToneSettings& tone, const DevelopOutput& out, int from, int to,
+                               RowScratch& scratch)
 {
     (void)eightBitReady;
     const int w = w_;
@@ -276,33 +315,31 @@ void DevelopEngine::filterAndConvert(const ToneSettings& tone, const DevelopOutp
         return plane.data() + static_cast<std::ptrdiff_t>(std::clamp(i, 0, h - 1)) * wp + 2;
     };
     // Row scratch with the same two-column margin as the planes.
-    for (auto* v : {&vsum_, &c1Out_, &c2Out_, &smooth_, &detail_})
-        v->resize(static_cast<std::size_t>(wp));
-    std::int32_t* vsum = vsum_.data() + 2;
-    std::int32_t* c1 = c1Out_.data() + 2;
-    std::int32_t* c2 = c2Out_.data() + 2;
-    std::int32_t* smooth = smooth_.data() + 2;
-    std::int32_t* detail = detail_.data() + 2;
-    const int from = crop;
-    const int to = w - crop;
+    std::int32_t* vsum = scratch.vsum.data() + 2;
+    std::int32_t* c1 = scratch.c1.data() + 2;
+    std::int32_t* c2 = scratch.c2.data() + 2;
+    std::int32_t* smooth = scratch.smooth.data() + 2;
+    std::int32_t* detail = scratch.detail.data() + 2;
+    const int first = crop;
+    const int last = w - crop;
 
-    for (int i = crop; i < h - crop; ++i) {
-        mean3x3Row(rowOf(chroma1_, i - 1), rowOf(chroma1_, i), rowOf(chroma1_, i + 1), vsum, c1, from, to);
-        mean3x3Row(rowOf(chroma2_, i - 1), rowOf(chroma2_, i), rowOf(chroma2_, i + 1), vsum, c2, from, to);
+    for (int i = from; i < to; ++i) {
+        mean3x3Row(rowOf(chroma1_, i - 1), rowOf(chroma1_, i), rowOf(chroma1_, i + 1), vsum, c1, first, last);
+        mean3x3Row(rowOf(chroma2_, i - 1), rowOf(chroma2_, i), rowOf(chroma2_, i + 1), vsum, c2, first, last);
         const std::int32_t* y[5] = {rowOf(luma_, i - 2), rowOf(luma_, i - 1), rowOf(luma_, i),
                                     rowOf(luma_, i + 1), rowOf(luma_, i + 2)};
         const std::int32_t* luma = y[2];
         if (amount != 0) {
-            mean3x3Row(y[1], y[2], y[3], vsum, smooth, from, to);
-            highPassRow(y, detail, from, to);
-            for (int j = from; j < to; ++j)
+            mean3x3Row(y[1], y[2], y[3], vsum, smooth, first, last);
+            highPassRow(y, detail, first, last);
+            for (int j = first; j < last; ++j)
                 smooth[j] = std::clamp(smooth[j] + coring(detail[j] * amount / 64), 0, kMaxSample);
             luma = smooth;
         }
         const std::ptrdiff_t outRow = static_cast<std::ptrdiff_t>(i - crop) * outWidth;
         std::uint8_t* o8 = out.rgb8 + 3 * outRow;
         std::uint16_t* o16 = out.rgb16 ? out.rgb16 + 3 * outRow : nullptr;
-        for (int j = from; j < to; ++j) {
+        for (int j = first; j < last; ++j) {
             const double Y = luma[j];
             const double C1 = c1[j];
             const double C2 = c2[j];

@@ -102,6 +102,37 @@ TEST_P(StripsAgainstReference, StripsMatchTheWholeImageReference)
     EXPECT_EQ(outRow, plan.outputHeight());
 }
 
+// Rows split between workers give the same bytes as one worker.
+TEST(DevelopStrips, WorkerCountDoesNotChangeTheResult)
+{
+    const int W = 70, H = 100;
+    const auto mosaic = syntheticMosaic(W, H, 11);
+    const auto p = paramBytes(1, 1, 1, 0, 0);
+    const ToneSettings tone = toneFor(p, 300, false);
+    const CellGains gains{{210, 64, 70, 600}, {7, 6, 6, 8}};
+    std::vector<std::uint16_t> first16;
+    std::vector<std::uint8_t> first8, firstView;
+    for (int workers : {1, 2, 3}) {
+        StripDeveloper developer(W, 3, gains, tone, workers);
+        std::vector<std::uint16_t> rgb16((W - 8) * (H - 8) * 3);
+        std::vector<std::uint8_t> rgb8(rgb16.size());
+        auto work = mosaic;
+        ASSERT_TRUE(developer.develop(work, H, rgb16.data(), rgb8.data()));
+        std::vector<std::uint8_t> view(50 * 3 * 40);
+        work = mosaic;
+        ASSERT_TRUE(developPreview(work, fixtures::mosaicInfo(W, H, 3), gains, tone, {view.data(), 50, 40, 0, 150}, workers));
+        if (workers == 1) {
+            first16 = rgb16;
+            first8 = rgb8;
+            firstView = view;
+            continue;
+        }
+        EXPECT_EQ(rgb16, first16) << workers;
+        EXPECT_EQ(rgb8, first8) << workers;
+        EXPECT_EQ(view, firstView) << workers;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, StripsAgainstReference,
     testing::Values(StripCase{0, 0, 0, 0, 0, 0, 100}, StripCase{1, 3, -3, 1, 1, 6, 800},
