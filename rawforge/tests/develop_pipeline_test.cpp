@@ -1,6 +1,7 @@
 #include "../src/develop.h"
 #include "develop_fixtures.h"
 #include "develop_reference.h"
+#include "../src/develop_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,17 @@ TEST(DevelopOutput, SharpnessNeutralLeavesLuminanceUntouched)
         else
             EXPECT_GT(differing, 0); // the check can see sharpening
     }
+}
+
+// min(4095, trunc(v * gain + 0.5)) per cell position, halves rounding up.
+TEST(DevelopWhiteBalance, RoundsHalfUpAndClipsPerCellPosition)
+{
+    const CellGains gains{{96, 64, 300, 1023}, {6, 6, 8, 9}}; // 1.5, 1.0, 300/256, 1023/512
+    std::vector<std::uint16_t> m = {1, 7, 3, 3000, // row 0: top-left, top-right cells
+                                    128, 256, 4095, 2050}; // row 1: bottom-left, bottom-right
+    detail::applyWhiteBalance(m.data(), 4, 2, gains);
+    // 1.5 -> 2; 7; 4.5 -> 5; 3000 unchanged; 150; 511.5 -> 512; clipped; 4096.0 clipped.
+    EXPECT_EQ(m, (std::vector<std::uint16_t>{2, 7, 5, 3000, 150, 512, 4095, 4095}));
 }
 
 TEST(DevelopView, ResamplesIntoEveryLayoutAndZeroesRowPadding)
