@@ -72,9 +72,10 @@ void applyWhiteBalance(std::uint16_t* mosaic, int width, int rows, const CellGai
         std::uint16_t* row = mosaic + static_cast<std::ptrdiff_t>(r) * width;
         const int cell = 2 * (r & 1);
         const std::uint64_t num[2] = {gains.num[cell], gains.num[cell + 1]};
-        const int shift[2] = {gains.shift[cell], gains.shift[cell + 1]};
-        const std::uint64_t half[2] = {std::uint64_t{1} << (shift[0] - 1),
-                                       std::uint64_t{1} << (shift[1] - 1)};
+        const int shift[2] = {std::min<int>(gains.shift[cell], 32), std::min<int>(gains.shift[cell + 1], 32)};
+        // + 0.5 before truncating, in units of 2^-shift.
+        const std::uint64_t half[2] = {shift[0] > 0 ? std::uint64_t{1} << (shift[0] - 1) : 0,
+                                       shift[1] > 0 ? std::uint64_t{1} << (shift[1] - 1) : 0};
         for (int c = 0; c < width; ++c) {
             const int k = c & 1;
             const std::uint64_t v = (row[c] * num[k] + half[k]) >> shift[k];

@@ -10,11 +10,11 @@ namespace rawforge {
 std::vector<std::uint16_t> quarterMosaic(std::span<const std::uint16_t> full, int width,
                                          int height)
 {
+    if (width < 0 || height < 0 || full.size() < static_cast<std::size_t>(width) * height)
+        return {};
     const int qw = width / 4;
     const int qh = height / 4;
     std::vector<std::uint16_t> q(static_cast<std::size_t>(qw) * qh);
-    if (full.size() < static_cast<std::size_t>(width) * height)
-        return {};
     // Quarter sample (i, j) is sample (i & 1, j & 1) of the 2 x 2 cell at row 8 (i / 2),
     // column 8 (j / 2).
     for (int i = 0; i < qh; ++i) {
