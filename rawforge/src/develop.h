@@ -117,11 +117,16 @@ private:
 // Resamples a whole in-memory 8-bit RGB image (rows of srcWidth * 3 bytes) into the view.
 bool resampleInto(const ViewTarget& view, const std::uint8_t* rgb, int srcWidth, int srcHeight);
 
+// Worker threads a development uses by default: up to two, as the machine allows. Rows are
+// split between workers; the result is the same for any count.
+int developWorkerCount();
+
 // Preview development: white balance (in place on `mosaic`), demosaic, tone and colour,
 // 8 bits, resampling into `view`. The developed image measures (width - 4) x (height - 4).
 // Returns false when the mosaic is smaller than 5 x 5 or the view is not writable.
 bool developPreview(std::span<std::uint16_t> mosaic, const MosaicInfo& info,
-                    const CellGains& gains, const ToneSettings& tone, const ViewTarget& view);
+                    const CellGains& gains, const ToneSettings& tone, const ViewTarget& view,
+                    int workers = developWorkerCount());
 
 // Full development in horizontal strips of a width x height mosaic.
 struct StripPlan {
@@ -145,7 +150,8 @@ StripPlan planStrips(int width, int height);
 // Develops strips one at a time, reusing its scratch buffers.
 class StripDeveloper {
 public:
-    StripDeveloper(int width, int pattern, const CellGains& gains, const ToneSettings& tone);
+    StripDeveloper(int width, int pattern, const CellGains& gains, const ToneSettings& tone,
+                   int workers = developWorkerCount());
     ~StripDeveloper();
     StripDeveloper(const StripDeveloper&) = delete;
     StripDeveloper& operator=(const StripDeveloper&) = delete;

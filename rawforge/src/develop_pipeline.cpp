@@ -3,17 +3,18 @@
 #include "develop_engine.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace rawforge {
 
 std::vector<std::uint16_t> quarterMosaic(std::span<const std::uint16_t> full, int width,
                                          int height)
 {
+    if (width < 0 || height < 0 || full.size() < static_cast<std::size_t>(width) * height)
+        return {};
     const int qw = width / 4;
     const int qh = height / 4;
     std::vector<std::uint16_t> q(static_cast<std::size_t>(qw) * qh);
-    if (full.size() < static_cast<std::size_t>(width) * height)
-        return {};
     // Quarter sample (i, j) is sample (i & 1, j & 1) of the 2 x 2 cell at row 8 (i / 2),
     // column 8 (j / 2).
     for (int i = 0; i < qh; ++i) {
@@ -33,8 +34,14 @@ MosaicInfo quarterInfo(const MosaicInfo& full)
     return q;
 }
 
+int developWorkerCount()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+}
+
 bool developPreview(std::span<std::uint16_t> mosaic, const MosaicInfo& info,
-                    const CellGains& gains, const ToneSettings& tone, const ViewTarget& view)
+                    const CellGains& gains, const ToneSettings& tone, const ViewTarget& view,
+                    int workers)
 {
     const int W = info.width;
     const int H = info.height;
@@ -45,7 +52,7 @@ bool developPreview(std::span<std::uint16_t> mosaic, const MosaicInfo& info,
     const int w = W - 4;
     const int h = H - 4;
     std::vector<std::uint8_t> rgb8(static_cast<std::size_t>(w) * h * 3);
-    detail::DevelopEngine engine;
+    detail::DevelopEngine engine(workers);
     engine.run(mosaic.data(), W, H, info.pattern, tone, {0, nullptr, rgb8.data()});
     return resampleInto(view, rgb8.data(), w, h);
 }
@@ -81,13 +88,14 @@ StripPlan planStrips(int width, int height)
 }
 
 struct StripDeveloper::Scratch {
+    explicit Scratch(int workers) : engine(workers) {}
     detail::DevelopEngine engine;
 };
 
 StripDeveloper::StripDeveloper(int width, int pattern, const CellGains& gains,
-                               const ToneSettings& tone)
+                               const ToneSettings& tone, int workers)
     : width_(width), pattern_(pattern), gains_(gains), tone_(tone),
-      scratch_(std::make_unique<Scratch>())
+      scratch_(std::make_unique<Scratch>(workers))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "../src/develop.h"
 #include "develop_fixtures.h"
 #include "develop_reference.h"
+#include "../src/develop_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,37 @@ TEST_P(StripsAgainstReference, StripsMatchTheWholeImageReference)
     EXPECT_EQ(outRow, plan.outputHeight());
 }
 
+// Rows split between workers give the same bytes as one worker.
+TEST(DevelopStrips, WorkerCountDoesNotChangeTheResult)
+{
+    const int W = 70, H = 100;
+    const auto mosaic = syntheticMosaic(W, H, 11);
+    const auto p = paramBytes(1, 1, 1, 0, 0);
+    const ToneSettings tone = toneFor(p, 300, false);
+    const CellGains gains{{210, 64, 70, 600}, {7, 6, 6, 8}};
+    std::vector<std::uint16_t> first16;
+    std::vector<std::uint8_t> first8, firstView;
+    for (int workers : {1, 2, 3}) {
+        StripDeveloper developer(W, 3, gains, tone, workers);
+        std::vector<std::uint16_t> rgb16((W - 8) * (H - 8) * 3);
+        std::vector<std::uint8_t> rgb8(rgb16.size());
+        auto work = mosaic;
+        ASSERT_TRUE(developer.develop(work, H, rgb16.data(), rgb8.data()));
+        std::vector<std::uint8_t> view(50 * 3 * 40);
+        work = mosaic;
+        ASSERT_TRUE(developPreview(work, fixtures::mosaicInfo(W, H, 3), gains, tone, {view.data(), 50, 40, 0, 150}, workers));
+        if (workers == 1) {
+            first16 = rgb16;
+            first8 = rgb8;
+            firstView = view;
+            continue;
+        }
+        EXPECT_EQ(rgb16, first16) << workers;
+        EXPECT_EQ(rgb8, first8) << workers;
+        EXPECT_EQ(view, firstView) << workers;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, StripsAgainstReference,
     testing::Values(StripCase{0, 0, 0, 0, 0, 0, 100}, StripCase{1, 3, -3, 1, 1, 6, 800},
@@ -146,29 +178,31 @@ TEST(DevelopPreview, QuarterMosaicTakesEveryFourthCell)
             EXPECT_EQ(q[i * (W / 4) + j], (8 * (i / 2) + i % 2) * 100 + 8 * (j / 2) + j % 2);
 }
 
+// Flat in, flat out: also at the image border (no frame) and in every pattern phase.
 TEST(DevelopOutput, FlatMosaicGivesAFlatImage)
 {
+    const int W = 24, H = 20;
+    const auto p = paramBytes(2, 1, 1, 0, 0);
+    const ToneSettings tone = toneFor(p, 100, false);
+    const CellGains unit{{256, 256, 256, 256}, {8, 8, 8, 8}};
     for (int pattern = 0; pattern < 4; ++pattern)
         for (int level : {0, 900, 2048, 4095}) {
-            const int W = 24, H = 20;
-            std::vector<std::uint16_t> mosaic(W * H, static_cast<std::uint16_t>(level));
-            const auto p = paramBytes(2, 1, 1, 1, 0);
-            const ToneSettings tone = toneFor(p, 100, false);
-            CameraTables tables = CameraTables::fromParam(p.data());
-            const CellGains gains = whiteBalanceGains(fixtures::mosaicInfo(W, H, pattern), tables, 1);
-            // Unit gains on every cell keep the mosaic flat after white balance.
-            const CellGains unit{{256, 256, 256, 256}, {8, 8, 8, 8}};
-            for (const CellGains& g : {unit, gains}) {
-                StripDeveloper developer(W, pattern, g, tone);
-                std::vector<std::uint16_t> rgb16((W - 8) * (H - 8) * 3);
-                std::vector<std::uint8_t> rgb8(rgb16.size());
-                auto work = mosaic;
-                ASSERT_TRUE(developer.develop(work, H, rgb16.data(), rgb8.data()));
-                if (&g != &unit)
-                    continue; // presets tint the mosaic into a non-flat one
-                for (std::size_t i = 3; i < rgb16.size(); ++i)
-                    ASSERT_EQ(rgb16[i], rgb16[i % 3]) << "pattern " << pattern << " level " << level;
-            }
+            const std::vector<std::uint16_t> mosaic(W * H, static_cast<std::uint16_t>(level));
+            StripDeveloper developer(W, pattern, unit, tone);
+            std::vector<std::uint16_t> rgb16((W - 8) * (H - 8) * 3);
+            std::vector<std::uint8_t> rgb8(rgb16.size());
+            auto work = mosaic;
+            ASSERT_TRUE(developer.develop(work, H, rgb16.data(), rgb8.data()));
+            for (std::size_t i = 3; i < rgb16.size(); ++i)
+                ASSERT_EQ(rgb16[i], rgb16[i % 3]) << "pattern " << pattern << " level " << level;
+
+            std::vector<std::uint8_t> view((W - 4) * (H - 4) * 3);
+            work = mosaic;
+            ASSERT_TRUE(developPreview(work, fixtures::mosaicInfo(W, H, pattern), unit, tone,
+                                       {view.data(), W - 4, H - 4, 0, (W - 4) * 3}));
+            for (std::size_t i = 3; i < view.size(); ++i)
+                ASSERT_EQ(view[i], view[i % 3]) << "preview, pattern " << pattern << " level " << level;
+            EXPECT_EQ(view[0], rgb8[0]);
         }
 }
 
@@ -224,6 +258,17 @@ TEST(DevelopOutput, SharpnessNeutralLeavesLuminanceUntouched)
         else
             EXPECT_GT(differing, 0); // the check can see sharpening
     }
+}
+
+// min(4095, trunc(v * gain + 0.5)) per cell position, halves rounding up.
+TEST(DevelopWhiteBalance, RoundsHalfUpAndClipsPerCellPosition)
+{
+    const CellGains gains{{96, 64, 300, 1023}, {6, 6, 8, 9}}; // 1.5, 1.0, 300/256, 1023/512
+    std::vector<std::uint16_t> m = {1, 7, 3, 3000, // row 0: top-left, top-right cells
+                                    128, 256, 4095, 2050}; // row 1: bottom-left, bottom-right
+    detail::applyWhiteBalance(m.data(), 4, 2, gains);
+    // 1.5 -> 2; 7; 4.5 -> 5; 3000 unchanged; 150; 511.5 -> 512; clipped; 4096.0 clipped.
+    EXPECT_EQ(m, (std::vector<std::uint16_t>{2, 7, 5, 3000, 150, 512, 4095, 4095}));
 }
 
 TEST(DevelopView, ResamplesIntoEveryLayoutAndZeroesRowPadding)
