@@ -108,7 +108,6 @@ private:
     void writeRow(std::uint8_t* dst, const std::uint8_t* rgb) const;
 
     ViewTarget view_;
-    int srcWidth_;
     int srcHeight_;
     int nextViewRow_ = 0;
     std::vector<int> columnOffset_; // byte offset of each view column in a source row

@@ -35,7 +35,7 @@ bool isWritableView(const ViewTarget& view)
 }
 
 ViewResampler::ViewResampler(const ViewTarget& view, int srcWidth, int srcHeight)
-    : view_(view), srcWidth_(srcWidth), srcHeight_(srcHeight)
+    : view_(view), srcHeight_(srcHeight)
 {
     columnOffset_.resize(static_cast<std::size_t>(std::max(view.width, 0)));
     for (int j = 0; j < view.width; ++j)
