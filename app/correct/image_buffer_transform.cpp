@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 bool ImageBuffer::createSibling(ImageBuffer& target, int width, int height, int colorType) const
 {
@@ -89,6 +90,14 @@ bool ImageBuffer::rotate(int angleDegrees)
         return false;
     const int bits = bitsPerPixel();
     const size_t bytes = static_cast<size_t>(bytesPerPixel_);
+    // Memory-backed rows stay put, so their addresses are taken once; a temporary-file
+    // store serves one row at a time.
+    std::vector<const uint8_t*> sourceRows;
+    if (storeKind_ != StoreKind::TempFile) {
+        sourceRows.resize(static_cast<size_t>(height_));
+        for (int y = 0; y < height_; ++y)
+            sourceRows[static_cast<size_t>(y)] = std::as_const(*this).row(y);
+    }
     for (int y = 0; y < rotated.height_; ++y) {
         uint8_t* target = rotated.row(y);
         if (!target)
@@ -97,7 +106,8 @@ bool ImageBuffer::rotate(int angleDegrees)
             int sourceX = 0, sourceY = 0;
             if (!rotation.sourcePixel(x, y, sourceX, sourceY))
                 continue;  // the new buffer starts zeroed
-            const uint8_t* source = std::as_const(*this).row(sourceY);
+            const uint8_t* source = sourceRows.empty() ? std::as_const(*this).row(sourceY)
+                                                       : sourceRows[static_cast<size_t>(sourceY)];
             if (!source)
                 return false;
             if (bits < 8)
