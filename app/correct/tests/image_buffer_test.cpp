@@ -88,6 +88,23 @@ TEST(ImageBufferTypes, RefusesBadTypesAndSizes)
     EXPECT_TRUE(image.toPackedDIB().empty());
 }
 
+TEST(ImageBufferTypes, LoaderFormWithPaletteAndPixels)
+{
+    RgbQuad palette[256] = {};
+    palette[1] = RgbQuad{10, 20, 30, 0};
+    const uint8_t pixels[8] = {1, 2, 0, 0, 3, 4, 0, 0};  // two stored rows of 4 bytes
+    ImageBuffer image;
+    ASSERT_TRUE(image.createFromFormat(StoreKind::Mapped, 2, 2, 8, 1, pixels, palette, 200, 100, 75));
+    EXPECT_EQ(image.colorType(), ColorIndexed8);
+    EXPECT_TRUE(image.bottomUp());
+    EXPECT_EQ(image.palette()[1], palette[1]);
+    EXPECT_EQ(image.row(0)[0], 3);
+    EXPECT_EQ(image.row(1)[1], 2);
+    ASSERT_TRUE(image.createFromFormat(StoreKind::Heap, 2, 2, 8, 1, pixels, nullptr));
+    EXPECT_EQ(image.colorType(), ColorGrey8);
+    EXPECT_TRUE(image.palette().empty());
+}
+
 class ImageBufferStores : public ::testing::TestWithParam<StoreKind> {};
 
 TEST_P(ImageBufferStores, SourceRowsGoBottomUpAndTheRestIsZeroed)
