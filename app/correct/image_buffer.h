@@ -127,6 +127,8 @@ private:
     };
 
     uint8_t* storedRow(int storedIndex, bool forWrite) const;
+    // Bytes [offset, offset + length) of logical row y, served like row().
+    uint8_t* rowPart(int y, size_t offset, size_t length, bool forWrite) const;
     // A new buffer in this one's store kind, row order, palette, resolution and quality.
     bool createSibling(ImageBuffer& target, int width, int height, int colorType) const;
     bool allocateStore(StoreKind storeKind, size_t size);
