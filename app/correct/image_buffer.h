@@ -119,7 +119,7 @@ public:
     std::vector<uint8_t> toPackedDIB() const;
     // The screen form as a display bitmap (8-bit types get their palette, 15-bit types
     // are expanded to 24 bits); false when the buffer is invalid.
-    bool toDisplayBitmap(DisplayBitmap& target) const;
+    bool toDIBSection(DisplayBitmap& target) const;
 
 private:
     struct FreeBlock {
