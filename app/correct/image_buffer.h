@@ -109,7 +109,8 @@ public:
     // Clockwise on screen for a positive angle; multiples of 360 change nothing.
     bool rotate(int angleDegrees);
     // Bilinear resampling of this image into target, which the caller has created with
-    // the same colour type and the output size. Types of 8 or 16 bits per sample.
+    // the same colour type and the output size. Types of 8 or 16 bits per sample; an
+    // indexed image takes the nearest pixel, since palette indices do not blend.
     bool resize(ImageBuffer& target) const;
 
     // Header, colour table and bottom-up 4-byte-padded rows of the screen form
