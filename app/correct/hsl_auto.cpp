@@ -32,6 +32,17 @@ int maxBoxMean(const std::vector<uint8_t>& plane, int width, int height)
     return best;
 }
 
+bool hasColour(const DisplayBitmap& bitmap)
+{
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const uint8_t* p = bitmap.row(y);
+        for (int x = 0; x < bitmap.width(); ++x, p += 3)
+            if (p[0] != p[1] || p[1] != p[2])
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool autoSaturation(const DisplayBitmap& display, int pivot, CorrectionSettings& settings)
@@ -40,6 +51,9 @@ bool autoSaturation(const DisplayBitmap& display, int pivot, CorrectionSettings&
         return false;
     DisplayBitmap corrected(display);
     applyTableToBitmap(corrected, corrected, buildCorrectionTable(true, settings, pivot), false);
+    // Grey pixels still carry a saturation of 1 in the integer model; they hold no colour to judge.
+    if (!hasColour(corrected))
+        return false;
     DisplayBitmap hsl;
     if (!hsl.create(display.width(), display.height(), 24) || !toHueSatLum(corrected, hsl))
         return false;
