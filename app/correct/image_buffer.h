@@ -122,13 +122,20 @@ public:
     bool toDisplayBitmap(DisplayBitmap& target) const;
 
 private:
+    struct FreeBlock {
+        void operator()(uint8_t* block) const;
+    };
+
     uint8_t* storedRow(int storedIndex, bool forWrite) const;
-    void writeDibRow(int y, uint8_t* out) const;
+    // A new buffer in this one's store kind, row order, palette, resolution and quality.
+    bool createSibling(ImageBuffer& target, int width, int height, int colorType) const;
+    bool allocateStore(StoreKind storeKind, size_t size);
+    void writeDibRow(const uint8_t* source, uint8_t* out) const;
 
     StoreKind storeKind_ = StoreKind::Heap;
     std::unique_ptr<TempFileStore> tempStore_;
     std::unique_ptr<MappedStore> mappedStore_;
-    std::unique_ptr<uint8_t[]> pixels_;
+    std::unique_ptr<uint8_t[], FreeBlock> pixels_;
     std::vector<RgbQuad> palette_;
     int colorType_ = 0;
     bool bottomUp_ = true;
