@@ -5,6 +5,7 @@
 #include "correct/hsl_model.h"
 #include "correct/table_rows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -56,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int x = 0; x < 256; ++x)
                 require(table[c][x] >= 0 && table[c][x] <= 255);
         applyTablesToRow8(row, row, sizeof row, makeByteTables(table, 2, false));
-        const std::vector<uint16_t> words = makeWordTable(table[ChannelGreen]);
-        require(words[0xFFFF] == table[ChannelGreen][255] * 256);
+        for (uint16_t sample : {uint16_t{0}, uint16_t{0x7F80}, uint16_t{0xFFFF}})
+            require(interpolateWord(table[ChannelGreen], sample) >= std::min(table[ChannelGreen][sample >> 8], table[ChannelGreen][std::min(255, (sample >> 8) + 1)]) * 256);
+        require(interpolateWord(table[ChannelGreen], 0xFFFF) == table[ChannelGreen][255] * 256);
     }
     const CorrectionTable palette = buildBalanceContrastTable(settings.balanceRed, settings.balanceGreen, settings.balanceBlue,
                                                               settings.contrast, settings.brightness, pivot);
