@@ -65,10 +65,22 @@ void storeWord(uint8_t* p, uint16_t v)
 // Saturation after scaling: the scaled value, or -1 when markLimit flags the pixel.
 int scaledSaturation(int saturationPercent, int s, int limit, bool markLimit)
 {
-    const int scaled = (saturationPercent + 100) * s / 100;
+    const int64_t scaled = (int64_t{saturationPercent} + 100) * s / 100;
     if (scaled <= limit)
-        return scaled;
+        return static_cast<int>(scaled);
     return markLimit ? -1 : limit;
+}
+
+// Values beyond the sliders stay defined: below -100 saturation there is nothing left to
+// remove, and hue and lightness are held where their arithmetic cannot overflow (lightness
+// beyond +-1000 saturates every sample anyway).
+struct HslParams {
+    int hue, saturation, lightness;
+};
+
+HslParams safeParams(int hue, int saturation, int lightness)
+{
+    return {std::clamp(hue, -1000000, 1000000), std::clamp(saturation, -100, 1000000), std::clamp(lightness, -1000, 1000)};
 }
 
 } // namespace
@@ -93,6 +105,8 @@ void adjustHSL8(const uint8_t* source, uint8_t* target, size_t byteCount, int of
                 int hue, int saturation, int lightness, bool markLimit)
 {
     const HslTables& t = hslTables();
+    const HslParams params = safeParams(hue, saturation, lightness);
+    hue = params.hue, saturation = params.saturation, lightness = params.lightness;
     // Per-call maps, so the pixel loop is lookups only.
     uint8_t hueMap[256];
     int16_t satMap[256];
@@ -125,6 +139,8 @@ void adjustHSL8(const uint8_t* source, uint8_t* target, size_t byteCount, int of
 void adjustHSL16(const uint8_t* source, uint8_t* target, size_t byteCount, int offsetR, int offsetG, int offsetB,
                  int hue, int saturation, int lightness, bool markLimit)
 {
+    const HslParams params = safeParams(hue, saturation, lightness);
+    hue = params.hue, saturation = params.saturation, lightness = params.lightness;
     const int delta = hueStep(hue) * 256;
     const size_t pixels = byteCount / 6;
     for (size_t p = 0; p < pixels; ++p, source += 6, target += 6) {

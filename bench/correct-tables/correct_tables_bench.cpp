@@ -1,4 +1,5 @@
-// The full-resolution correction passes on a 6000 x 4000 working image, one core.
+// The full-resolution correction passes on a 6000 x 4000 working image, one core; rates are
+// per CPU second, so other work on the machine disturbs them less.
 #include "correct/correction_apply.h"
 #include "correct/hsl_apply.h"
 #include "correct/image_buffer.h"
@@ -65,8 +66,8 @@ void BM_ApplyHSL8(benchmark::State& state)
     reportPixels(state);
 }
 
-BENCHMARK(BM_ApplyToImage8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApplyToImage16)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ApplyHSL8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyToImage8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyToImage16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyHSL8)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -82,6 +82,17 @@ TEST(AdjustHsl8Test, SaturationMinus100GivesGreyAtLuminance)
     }
 }
 
+TEST(AdjustHsl8Test, ValuesBeyondTheSlidersStayDefined)
+{
+    for (const Rgb& c : kColours) {
+        EXPECT_EQ(adjust8(c, 0, -150, 0), adjust8(c, 0, -100, 0));
+        EXPECT_EQ(adjust8(c, 0, 0, 5000), adjust8(c, 0, 0, 128));
+        EXPECT_EQ(adjust8(c, 0, 1 << 30, -5000), adjust8(c, 0, 1000000, -1000));
+    }
+    EXPECT_EQ(adjust16({52000, 9000, 23000}, 0, -150, 0), adjust16({52000, 9000, 23000}, 0, -100, 0));
+    EXPECT_EQ(adjust16({52000, 9000, 23000}, 1 << 30, 1 << 30, 1 << 30), adjust16({52000, 9000, 23000}, 1000000, 1000000, 128));
+}
+
 TEST(AdjustHsl8Test, GreyPixelsIgnoreHueAndSaturation)
 {
     for (uint8_t v : {0, 1, 100, 254, 255})
