@@ -87,7 +87,8 @@ HslParams safeParams(int hue, int saturation, int lightness)
 
 const HslTables& hslTables()
 {
-    static const std::unique_ptr<HslTables> tables = makeTables();
+    // Kept for the life of the process, like the other correction tables.
+    static const HslTables* const tables = makeTables().release();
     return *tables;
 }
 
