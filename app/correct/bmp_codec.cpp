@@ -10,9 +10,12 @@
 namespace {
 
 constexpr uint32_t kRgb = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 // Decoded images above this many bytes are refused rather than allocated.
 constexpr uint64_t kMaxImageBytes = uint64_t{1} << 31;
+constexpr uint64_t kMaxRunLengthImageBytes = uint64_t{1} << 28;
 
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t u32(const uint8_t* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
@@ -36,6 +39,7 @@ struct DibLayout {
     bool topDown = false;
     int bitCount = 0;
     uint32_t compression = 0;
+    uint32_t sizeImage = 0;
     int32_t xPelsPerMeter = 0;
     int32_t yPelsPerMeter = 0;
     size_t maskBytes = 0;     // bit-field masks stored after a 40-byte header
@@ -43,7 +47,9 @@ struct DibLayout {
     size_t tableEntries = 0;  // entries stored
     uint32_t masks[3] = {0, 0, 0};
     size_t sourceRowBytes = 0;
-    size_t imageBytes = 0;
+    size_t imageBytes = 0;  // stored bytes; for run-length data the header's size (0: unknown)
+
+    bool runLength() const { return compression == kRle8 || compression == kRle4; }
 
     size_t tableEnd() const { return headerSize + maskBytes + tableEntries * entrySize; }
 };
@@ -53,8 +59,19 @@ bool knownHeaderSize(uint32_t size)
     return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
+void setDefaultMasks(DibLayout& layout)
+{
+    if (layout.bitCount == 16) {
+        layout.masks[0] = 0x7C00; layout.masks[1] = 0x03E0; layout.masks[2] = 0x001F;
+    } else {
+        layout.masks[0] = 0xFF0000; layout.masks[1] = 0xFF00; layout.masks[2] = 0xFF;
+    }
+}
+
 // Parses the information header at the start of data (its masks and table may follow).
-bool parseLayout(std::span<const uint8_t> data, DibLayout& layout, std::string* error)
+// Some writers mark a 40-byte header as having bit fields yet store no masks (their bits
+// start right after the header): masksStored false reads such data with the usual masks.
+bool parseLayout(std::span<const uint8_t> data, DibLayout& layout, std::string* error, bool masksStored = true)
 {
     if (data.size() < 4)
         return fail(error, "The bitmap header is truncated.");
@@ -76,6 +93,7 @@ bool parseLayout(std::span<const uint8_t> data, DibLayout& layout, std::string* 
         height = i32(h + 8);
         layout.bitCount = u16(h + 14);
         layout.compression = u32(h + 16);
+        layout.sizeImage = u32(h + 20);
         layout.xPelsPerMeter = i32(h + 24);
         layout.yPelsPerMeter = i32(h + 28);
         colorsUsed = u32(h + 32);
@@ -86,18 +104,26 @@ bool parseLayout(std::span<const uint8_t> data, DibLayout& layout, std::string* 
         return fail(error, "The bitmap has no pixels or a bad size.");
     layout.height = static_cast<int>(height);
     switch (layout.bitCount) {
-    case 1: case 4: case 8: case 24:
+    case 4: case 8:
+        if (layout.compression != kRgb && layout.compression != (layout.bitCount == 8 ? kRle8 : kRle4))
+            return fail(error, "The bitmap's compression is not supported.");
+        if (layout.runLength() && layout.topDown)
+            return fail(error, "Run-length bitmaps cannot be stored top-down.");
+        break;
+    case 1: case 24:
         if (layout.compression != kRgb)
-            return fail(error, "Compressed bitmap data is not supported.");
+            return fail(error, "The bitmap's compression is not supported.");
         break;
     case 16: case 32:
         if (layout.compression != kRgb && layout.compression != kBitFields)
-            return fail(error, "Compressed bitmap data is not supported.");
+            return fail(error, "The bitmap's compression is not supported.");
         break;
     default:
         return fail(error, "The bitmap has an unsupported number of bits per pixel.");
     }
-    if (layout.compression == kBitFields) {
+    if (layout.compression == kBitFields && layout.headerSize == 40 && !masksStored) {
+        setDefaultMasks(layout);
+    } else if (layout.compression == kBitFields) {
         const uint8_t* masks = h + 40;
         if (layout.headerSize == 40) {
             layout.maskBytes = 12;
@@ -106,10 +132,8 @@ bool parseLayout(std::span<const uint8_t> data, DibLayout& layout, std::string* 
         }
         for (int i = 0; i < 3; ++i)
             layout.masks[i] = u32(masks + 4 * i);
-    } else if (layout.bitCount == 16) {
-        layout.masks[0] = 0x7C00; layout.masks[1] = 0x03E0; layout.masks[2] = 0x001F;
-    } else if (layout.bitCount == 32) {
-        layout.masks[0] = 0xFF0000; layout.masks[1] = 0xFF00; layout.masks[2] = 0xFF;
+    } else if (layout.bitCount > 8) {
+        setDefaultMasks(layout);
     }
     if (colorsUsed > 65536)
         return fail(error, "The bitmap's colour table is too large.");
@@ -122,6 +146,12 @@ bool parseLayout(std::span<const uint8_t> data, DibLayout& layout, std::string* 
         return fail(error, "The bitmap is too large.");
     layout.sourceRowBytes = static_cast<size_t>(rowBytes);
     layout.imageBytes = layout.sourceRowBytes * static_cast<size_t>(layout.height);
+    if (layout.runLength()) {
+        // A few bytes of runs can describe a large image: cap what such data may ask for.
+        if (layout.imageBytes > kMaxRunLengthImageBytes)
+            return fail(error, "The bitmap is too large.");
+        layout.imageBytes = layout.sizeImage;
+    }
     return true;
 }
 
@@ -137,12 +167,62 @@ int channelFromMask(uint32_t value, uint32_t mask)
     return static_cast<int>(part * 255 / field);
 }
 
+// Expands 8- or 4-bit run-length data into bottom-up rows of rowBytes. Runs that go past
+// the right edge are cut there; the end-of-bitmap code or the end of the data stops it.
+void expandRunLength(std::span<const uint8_t> runs, const DibLayout& layout, size_t rowBytes, uint8_t* out)
+{
+    const bool nibbles = layout.compression == kRle4;
+    int x = 0, y = 0;
+    auto put = [&](int index) {
+        if (x < layout.width && y < layout.height) {
+            uint8_t* row = out + static_cast<size_t>(y) * rowBytes;
+            if (nibbles)
+                row[x / 2] = static_cast<uint8_t>(x % 2 ? (row[x / 2] & 0xF0) | (index & 0x0F) : (row[x / 2] & 0x0F) | (index << 4));
+            else
+                row[x] = static_cast<uint8_t>(index);
+        }
+        ++x;
+    };
+    size_t at = 0;
+    while (at + 1 < runs.size() && y < layout.height) {
+        const int count = runs[at], value = runs[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count && x < layout.width; ++i)
+                put(nibbles ? (i % 2 ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // move right and up
+            if (at + 1 >= runs.size())
+                break;
+            x += runs[at];
+            y += runs[at + 1];
+            at += 2;
+        } else {  // a literal run of value pixels, padded to a whole word
+            const size_t bytes = nibbles ? (static_cast<size_t>(value) + 1) / 2 : static_cast<size_t>(value);
+            if (at + bytes > runs.size())
+                break;
+            for (int i = 0; i < value; ++i)
+                put(nibbles ? (i % 2 ? runs[at + static_cast<size_t>(i / 2)] & 0x0F : runs[at + static_cast<size_t>(i / 2)] >> 4)
+                            : runs[at + static_cast<size_t>(i)]);
+            at += (bytes + 1) & ~size_t{1};
+        }
+    }
+}
+
 // Converts the stored bits (starting at bitsAt in data) into the display layout.
 bool convertBits(std::span<const uint8_t> data, size_t bitsAt, const DibLayout& layout, DecodedDib& out,
                  std::string* error)
 {
     if (bitsAt > data.size() || data.size() - bitsAt < layout.imageBytes)
         return fail(error, "The bitmap's pixel data is truncated.");
+    // Run-length data of unknown size runs to the end of what there is.
+    const size_t runBytes = layout.imageBytes ? layout.imageBytes : data.size() - bitsAt;
     const int outBits = layout.bitCount <= 8 ? layout.bitCount : 24;
     const size_t outRowBytes = static_cast<size_t>(dibRowBytes(layout.width, outBits));
     DecodedDib decoded;
@@ -162,6 +242,11 @@ bool convertBits(std::span<const uint8_t> data, size_t bitsAt, const DibLayout& 
     for (size_t i = 0; i < stored; ++i) {
         const uint8_t* entry = data.data() + layout.headerSize + layout.maskBytes + i * layout.entrySize;
         decoded.colours[i] = RgbQuad{entry[0], entry[1], entry[2], 0};
+    }
+    if (layout.runLength()) {
+        expandRunLength(data.subspan(bitsAt, runBytes), layout, outRowBytes, decoded.bits.data());
+        out = std::move(decoded);
+        return true;
     }
     for (int r = 0; r < layout.height; ++r) {
         // Output rows are bottom-up: stored row r is the bottom row unless top-down.
@@ -285,6 +370,13 @@ bool decodePackedDib(std::span<const uint8_t> data, DecodedDib& out, std::string
     return convertBits(data, layout.tableEnd(), layout, out, error);
 }
 
+// A 40-byte header with bit fields whose bits start right after it stores no masks.
+bool masksMissing(std::span<const uint8_t> file)
+{
+    return file.size() >= kBmpFileHeaderSize + 40 && u32(file.data() + 10) == kBmpFileHeaderSize + 40 &&
+           u32(file.data() + kBmpFileHeaderSize) == 40 && u32(file.data() + kBmpFileHeaderSize + 16) == kBitFields;
+}
+
 bool decodeBmpFile(std::span<const uint8_t> data, DecodedDib& out, std::string* error)
 {
     if (data.size() < kBmpFileHeaderSize || data[0] != 'B' || data[1] != 'M')
@@ -292,7 +384,7 @@ bool decodeBmpFile(std::span<const uint8_t> data, DecodedDib& out, std::string* 
     const uint32_t bitsOffset = u32(data.data() + 10);
     const std::span<const uint8_t> dib = data.subspan(kBmpFileHeaderSize);
     DibLayout layout;
-    if (!parseLayout(dib, layout, error))
+    if (!parseLayout(dib, layout, error, !masksMissing(data)))
         return false;
     if (layout.tableEnd() > dib.size())
         return fail(error, "The bitmap's colour table is truncated.");
@@ -349,13 +441,22 @@ bool readBitmapStream(std::istream& in, DecodedDib& out, std::string* error)
         // Header plus, after a 40-byte header with bit fields, 12 bytes of masks.
         if (!readMore(in, data, headerSize - 4))
             return fail(error, "The bitmap header is truncated.");
-        if (headerSize == 40 && u32(data.data() + kBmpFileHeaderSize + 16) == kBitFields && !readMore(in, data, 12))
+        const bool masksStored = !masksMissing(data);
+        if (masksStored && headerSize == 40 && u32(data.data() + kBmpFileHeaderSize + 16) == kBitFields &&
+            !readMore(in, data, 12))
             return fail(error, "The bitmap's colour masks are truncated.");
         DibLayout layout;
-        if (!parseLayout(std::span<const uint8_t>(data).subspan(kBmpFileHeaderSize), layout, error))
+        if (!parseLayout(std::span<const uint8_t>(data).subspan(kBmpFileHeaderSize), layout, error, masksStored))
             return false;
         const uint64_t bitsOffset = std::max<uint64_t>(u32(data.data() + 10), kBmpFileHeaderSize + layout.tableEnd());
-        const uint64_t total = bitsOffset + layout.imageBytes;
+        uint64_t imageBytes = layout.imageBytes;
+        if (layout.runLength() && imageBytes == 0) {
+            const uint32_t fileSize = u32(data.data() + 2);
+            if (fileSize <= bitsOffset)
+                return fail(error, "The bitmap's run-length data has no size.");
+            imageBytes = fileSize - bitsOffset;
+        }
+        const uint64_t total = bitsOffset + imageBytes;
         if (!readMore(in, data, total - data.size()))
             return fail(error, "The bitmap's pixel data is truncated.");
         return decodeBmpFile(data, out, error);
