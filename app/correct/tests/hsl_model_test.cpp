@@ -130,7 +130,7 @@ TEST(AdjustHsl8Test, StorageOrderAndInPlace)
     EXPECT_EQ(partial[4], 7);
 }
 
-TEST(AdjustHsl16Test, DesignedEdgeCases)
+TEST(AdjustHsl16Test, HueSaturationLightnessAndMarkLimit)
 {
     const Rgb16 colour = {52000, 9000, 23000};
     EXPECT_EQ(adjust16(colour, 180, 0, 0), adjust16(colour, -180, 0, 0));
