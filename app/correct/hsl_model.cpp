@@ -1,5 +1,7 @@
 #include "correct/hsl_model.h"
 
+#include "correct/sample_words.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -49,17 +51,6 @@ uint16_t clampWord(double v)
 {
     const double truncated = std::trunc(v);
     return static_cast<uint16_t>(std::clamp(truncated, 0.0, 65535.0));
-}
-
-uint16_t loadWord(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-void storeWord(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
 }
 
 // Saturation after scaling: the scaled value, or -1 when markLimit flags the pixel.

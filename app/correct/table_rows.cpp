@@ -1,5 +1,7 @@
 #include "correct/table_rows.h"
 
+#include "correct/sample_words.h"
+
 #include <algorithm>
 
 ByteTables makeByteTables(const CorrectionTable& table, int rOffset, bool markClipping)
@@ -68,9 +70,7 @@ namespace {
 
 void mapWord(uint8_t* p, const uint16_t* table)
 {
-    const uint16_t v = table[p[0] | p[1] << 8];
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
+    storeWord(p, table[loadWord(p)]);
 }
 
 } // namespace
