@@ -15,7 +15,7 @@ constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 // Decoded images above this many bytes are refused rather than allocated.
 constexpr uint64_t kMaxImageBytes = uint64_t{1} << 31;
-constexpr uint64_t kMaxRunLengthImageBytes = uint64_t{1} << 28;
+constexpr uint64_t kMaxRunLengthImageBytes = uint64_t{1} << 26;
 
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t u32(const uint8_t* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }

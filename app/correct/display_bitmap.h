@@ -107,3 +107,7 @@ Rect visibleSourceRect(const Rect& sourceRect, const Rect& destRect, const Rect&
 // A 24-bit bitmap whose size differs from the destination goes through resampleFrom
 // before it is drawn; every other one is drawn directly.
 bool needsCubicResample(const DisplayBitmap& bitmap, const Rect& sourceRect, const Rect& destRect);
+// Depth a bitmap is reduced to before it is drawn on a display of displayBitsPerPixel:
+// on a display of 8 bits or fewer a deeper bitmap goes to 8 bits (1 bit on a 1-bit
+// display) unless noReduce is set; 0 when it is drawn as it is.
+int reductionForDisplay(int displayBitsPerPixel, int bitmapBitsPerPixel, bool noReduce);

@@ -4,6 +4,7 @@
 #include "bmp_codec.h"
 #include "display_bitmap.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -86,6 +87,9 @@ std::vector<uint8_t> ImageBuffer::toPackedDIB() const
     const DibHeader header = dibHeader();
     const std::vector<RgbQuad> colours = dibColourTable();
     const size_t dibRow = static_cast<size_t>(dibRowBytes(width_, header.bitCount));
+    // The header holds the image size in 32 bits: larger images have no DIB form.
+    if (dibRow == 0 || static_cast<uint64_t>(dibRow) * static_cast<uint64_t>(height_) > UINT32_MAX)
+        return {};
     std::vector<uint8_t> block;
     try {
         block.assign(DibHeader::kSize + colours.size() * 4 + header.imageSize, 0);

@@ -27,3 +27,10 @@ bool needsCubicResample(const DisplayBitmap& bitmap, const Rect& sourceRect, con
     return bitmap.isValid() && bitmap.bitsPerPixel() == 24 &&
            (sourceRect.width() != destRect.width() || sourceRect.height() != destRect.height());
 }
+
+int reductionForDisplay(int displayBitsPerPixel, int bitmapBitsPerPixel, bool noReduce)
+{
+    if (noReduce || displayBitsPerPixel > 8 || bitmapBitsPerPixel <= displayBitsPerPixel)
+        return 0;
+    return displayBitsPerPixel == 1 ? 1 : 8;
+}

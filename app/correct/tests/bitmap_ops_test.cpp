@@ -324,4 +324,9 @@ TEST(ViewArithmetic, VisiblePartAndWhenToResample)
     EXPECT_FALSE(needsCubicResample(colour, Rect{0, 0, 10, 10}, Rect{5, 5, 15, 15}));  // plain copy
     EXPECT_TRUE(needsCubicResample(colour, Rect{0, 0, 10, 10}, Rect{0, 0, 20, 20}));
     EXPECT_FALSE(needsCubicResample(indexed, Rect{0, 0, 10, 10}, Rect{0, 0, 20, 20}));
+    EXPECT_EQ(reductionForDisplay(32, 24, false), 0);
+    EXPECT_EQ(reductionForDisplay(8, 24, false), 8);
+    EXPECT_EQ(reductionForDisplay(8, 24, true), 0);
+    EXPECT_EQ(reductionForDisplay(8, 8, false), 0);
+    EXPECT_EQ(reductionForDisplay(1, 8, false), 1);
 }
