@@ -1,4 +1,5 @@
 #include "cqx5180_dlg.h"
+#include "correct/correction_table.h"
 
 #include "artwork.h"
 #include "cqx_correct_page.h"
@@ -135,6 +136,7 @@ void CQX5180Dlg::initialise()
     QApplication::processEvents();
 
     shell::ThePreferences().read();
+    slopeTable(); // built once here, so the first correction does not pay for it
     prepareFolders();
     buildControls();
     restorePlacement();
