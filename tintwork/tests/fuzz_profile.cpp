@@ -36,6 +36,7 @@ size_t clutValues(const IccLut16& lut)
 // Every getter, each on a fresh load (a refused tag resets the profile). Reads every value
 // a getter hands out, so out-of-bounds pointers show up under the sanitizers.
 volatile uint32_t sink;
+volatile double sinkDouble;
 
 void askEverything(const uint8_t* data, uint32_t size)
 {
@@ -58,7 +59,7 @@ void askEverything(const uint8_t* data, uint32_t size)
     for (XyzGetter get : kXyzGetters) {
         XyzDouble xyz;
         if (get(&xyz) == 0)
-            sink = static_cast<uint32_t>(xyz.X + xyz.Y + xyz.Z);
+            sinkDouble = xyz.X + xyz.Y + xyz.Z;
         else if (!reload())
             return;
     }
