@@ -168,6 +168,28 @@ TINTWORK_API int VICCSetBToA1(const IccLut16* lut);
 TINTWORK_API int VICCSetBToA2(const IccLut16* lut);
 TINTWORK_API int VICCSetGamut(const IccLut16* lut);
 
+/* An expanded or pure-gamma device curve: count 0 = identity, 1 = gamma, 0x10000 = table
+ * (gamma -1.0). */
+typedef struct CurveTable {
+    int32_t count;
+    double gamma;
+    uint16_t* table;
+} CurveTable;
+
+/* Cubic Hermite spline through (x, y), n >= 2 points with ascending x; one at a time.
+ * VCMSpline_init returns 0, 1 for bad arguments, or 2 when out of memory. */
+TINTWORK_API int VCMSpline_init(const double* x, const double* y, int n);
+TINTWORK_API double VCMSpline(double t, const double* x, const double* y, int n);
+TINTWORK_API int VCMSpline_end(void);
+
+/* CLUT access and multilinear interpolation. A LUT needs 1..16 inputs, a grid of at least
+ * 2 points and at most 65536 grid points; otherwise these return null or 1. */
+TINTWORK_API const uint16_t* VCMGetCLUTdata(const IccLut16* lut, const uint16_t* gridIndex);
+TINTWORK_API int VCMInterpolate(const uint16_t* in, uint16_t* out, const IccLut16* lut);
+
+/* Ends the transform and releases everything it allocated. */
+TINTWORK_API int VCMEnd(void);
+
 /* Version of the transform engine. */
 TINTWORK_API uint32_t VCMVersion(void);
 
