@@ -187,8 +187,61 @@ TINTWORK_API int VCMSpline_end(void);
 TINTWORK_API const uint16_t* VCMGetCLUTdata(const IccLut16* lut, const uint16_t* gridIndex);
 TINTWORK_API int VCMInterpolate(const uint16_t* in, uint16_t* out, const IccLut16* lut);
 
+/* What a transform converts between. Kinds: 1 ICC profile (path, or bytes supplied later
+ * through VCMSetInIccProfile/VCMSetOutIccProfile), 2 measurement data (input only),
+ * 17..26 built-in RGB spaces. Modes: 0 copy, 1 white-point shift in Lab, 2 adaptation to
+ * the output white, 4 as 2 and then minus the output black. */
+typedef struct TransformSetup {
+    int32_t inputKind;
+    int32_t outputKind;
+    const char* inputPath;
+    const char* outputPath;
+    uint32_t mode;
+    uint8_t bits;       /* 1..16 */
+    uint32_t preScaled; /* 1: samples already span 0..65535 */
+    uint32_t width;     /* pixels per VCMExec call */
+    uint32_t keptLines; /* not used by the engine */
+    uint32_t keptZero;
+    int16_t keptShort;
+} TransformSetup;
+
+/* Overrides for a generated built-in profile; both strings are required. */
+typedef struct ProfileDescriptor {
+    uint32_t model;
+    const char* description;
+    const char* copyright;
+} ProfileDescriptor;
+
+/* PCS of a side whose profile has not been supplied yet. */
+#define VCM_PCS_PENDING 0xFFFFFFFFu
+
+/* The transform engine: one transform per process. Statuses: 0 success, 1 wrong state or
+ * argument, 2 memory, 3 matrix cannot be inverted, 16 profile rejected, 18 cannot open,
+ * 19 read error or unusable data, 20 required tag missing. A failure ends the transform. */
+TINTWORK_API int VCMInit(const TransformSetup* setup);
+TINTWORK_API int VCMSetInIccProfile(uint32_t size, const void* profile);
+TINTWORK_API int VCMSetOutIccProfile(uint32_t size, const void* profile);
+TINTWORK_API int VCMExec(uint16_t* in, uint16_t* out);
+TINTWORK_API int VCMDevice2PCS(uint16_t* in, uint16_t* pcs);
+TINTWORK_API int VCMPCS2Device(uint16_t* pcs, uint16_t* out);
+TINTWORK_API int VCMGetInputLut(const uint16_t* in, uint16_t* out);
 /* Ends the transform and releases everything it allocated. */
 TINTWORK_API int VCMEnd(void);
+/* A side's profile bytes (generated for a built-in space); valid until VCMEnd. */
+TINTWORK_API int VCMGetInIccProfile(uint32_t* size, void** bytes, const ProfileDescriptor* descriptor);
+TINTWORK_API int VCMGetOutIccProfile(uint32_t* size, void** bytes, const ProfileDescriptor* descriptor);
+
+TINTWORK_API uint32_t VCMWidth(void);
+TINTWORK_API uint8_t VCMInputChannels(void);
+TINTWORK_API uint8_t VCMOutputChannels(void);
+TINTWORK_API uint8_t VCMInputPCSChannels(void);
+TINTWORK_API uint8_t VCMOutputPCSChannels(void);
+TINTWORK_API uint32_t VCMInputPCS(void);
+TINTWORK_API uint32_t VCMOutputPCS(void);
+TINTWORK_API uint32_t VCMInputTechnology(void);
+TINTWORK_API uint32_t VCMOutputTechnology(void);
+TINTWORK_API uint32_t VCMInputModel(void);
+TINTWORK_API uint32_t VCMOutputModel(void);
 
 /* Version of the transform engine. */
 TINTWORK_API uint32_t VCMVersion(void);
