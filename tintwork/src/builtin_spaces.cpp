@@ -98,8 +98,9 @@ int loadBuiltInSide(DeviceSide& side, int kind)
         if (const int status = invertMatrix(side))
             return status;
     }
-    for (int c = 0; c < 3; ++c)
-        side.curve(c) = kind == kSrgbKind ? srgbCurve(side.input) : gammaCurve(space.gamma, side.input);
+    side.red = kind == kSrgbKind ? srgbCurve(side.input) : gammaCurve(space.gamma, side.input);
+    side.green = side.red;
+    side.blue = side.red;
     return kOk;
 }
 

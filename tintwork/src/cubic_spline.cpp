@@ -2,6 +2,7 @@
 
 #include "tintwork.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tintwork {
@@ -49,8 +50,7 @@ double CubicSpline::evaluate(double t, const double* x, const double* y, int n) 
         return y[n - 1];
     for (int i = 0; i + 1 < n; ++i) {
         if (x[i] <= t && t < x[i + 1]) {
-            const double d = t - x[i];
-            return ((c3_[i] * d + c2_[i]) * d + c1_[i]) * d + c0_[i];
+            return evaluateInterval(i, t - x[i]);
         }
     }
     return 0.0;
@@ -109,8 +109,23 @@ void expandCurve(const uint16_t* entries, uint32_t count, bool inverse, uint16_t
     }
     CubicSpline spline;
     spline.build(xs.data(), ys.data(), n);
-    for (uint32_t t = 0; t < 65536; ++t)
-        table[t] = toEntry(spline.evaluate(t, xs.data(), ys.data(), n));
+    if (!std::is_sorted(xs.begin(), xs.end())) {
+        for (uint32_t t = 0; t < 65536; ++t)
+            table[t] = toEntry(spline.evaluate(t, xs.data(), ys.data(), n));
+        return;
+    }
+    // Ascending points: the interval holding t only moves forward, so walk it along.
+    int i = 0;
+    for (uint32_t t = 0; t < 65536; ++t) {
+        const double v = t;
+        if (!(v > xs[0]) || v >= xs[n - 1]) {
+            table[t] = toEntry(spline.evaluate(v, xs.data(), ys.data(), n));
+            continue;
+        }
+        while (!(xs[i] <= v && v < xs[i + 1]))
+            ++i;
+        table[t] = toEntry(spline.evaluateInterval(i, v - xs[i]));
+    }
 }
 
 } // namespace tintwork

@@ -12,6 +12,11 @@ public:
     void build(const double* x, const double* y, int n);
     // The spline at t; y_0 at or below x_0, y_(n-1) from x_(n-1) on, 0 where no interval holds t.
     double evaluate(double t, const double* x, const double* y, int n) const;
+    // The cubic of interval i at distance d from its start.
+    double evaluateInterval(int i, double d) const
+    {
+        return ((c3_[i] * d + c2_[i]) * d + c1_[i]) * d + c0_[i];
+    }
     int size() const { return static_cast<int>(c0_.size()); }
     void clear();
 

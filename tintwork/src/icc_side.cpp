@@ -90,12 +90,19 @@ int loadMatrixDescription(DeviceSide& side)
     if (const int status = readWhiteAndBlack(side))
         return status;
     int (*const curves[3])(uint32_t*, const uint16_t**) = {VICCRedTRC, VICCGreenTRC, VICCBlueTRC};
+    std::vector<uint16_t> previous;
     for (int c = 0; c < 3; ++c) {
         uint32_t count = 0;
         const uint16_t* entries = nullptr;
         if (const int status = curves[c](&count, &entries))
             return status;
-        side.curve(c) = trcCurve(count, entries, side.input);
+        // Most profiles repeat one curve for all three channels: expand it once.
+        std::vector<uint16_t> current(entries, entries + count);
+        if (c > 0 && current == previous)
+            side.curve(c) = side.curve(c - 1);
+        else
+            side.curve(c) = trcCurve(count, entries, side.input);
+        previous = std::move(current);
     }
     uint32_t count = 0;
     const uint16_t* entries = nullptr;
