@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TINTWORK_HAVE_AVX2_KERNEL 1
+#endif
+
 namespace tintwork {
 
 namespace {
@@ -103,10 +108,78 @@ void interpolateCorners(const IccLut16& lut, const ClutCell& cell, const uint16_
         out[k] = static_cast<uint16_t>(std::min<uint64_t>(sums[k], 0xFFFF));
 }
 
+#ifdef TINTWORK_HAVE_AVX2_KERNEL
+// The same arithmetic, two corners at a time in 8 lanes of 32 bits (outputs 0..3 of each
+// corner): the products and shifts are those of the scalar form, so results are identical.
+template <int N>
+__attribute__((target("avx2"))) void interpolateCornersAvx2(const IccLut16& lut, const ClutCell& cell,
+                                                            const uint16_t* in, uint16_t* out)
+{
+    const int m = lut.outputChannels;
+    uint32_t weight[N][2];
+    size_t stride[N];
+    size_t step = static_cast<size_t>(m);
+    for (int j = N - 1; j >= 0; --j) {
+        stride[j] = step;
+        step *= lut.gridPoints;
+    }
+    size_t origin = 0;
+    for (int j = 0; j < N; ++j) {
+        const uint32_t base = (cell.reciprocal * in[j]) >> 16;
+        const int64_t f = std::clamp<int64_t>(int64_t{in[j]} - int64_t{cell.width} * base, 0, cell.width);
+        weight[j][0] = cell.reciprocal * (cell.width - static_cast<uint32_t>(f));
+        weight[j][1] = cell.reciprocal * static_cast<uint32_t>(f);
+        origin += base * stride[j];
+    }
+    const auto load = [&](uint32_t c) {
+        size_t offset = origin;
+        for (int j = 0; j < N; ++j)
+            offset += ((c >> j) & 1) * stride[j];
+        const uint16_t* v = lut.clut + offset;
+        return _mm_setr_epi32(v[0], m > 1 ? v[1] : 0, m > 2 ? v[2] : 0, m > 3 ? v[3] : 0);
+    };
+    // Corners c and c + 1 differ only in channel 0, whose two weights share one vector.
+    const __m256i first = _mm256_setr_m128i(_mm_set1_epi32(static_cast<int>(weight[0][0])),
+                                            _mm_set1_epi32(static_cast<int>(weight[0][1])));
+    __m256i others[N][2];
+    for (int j = 1; j < N; ++j)
+        for (int b = 0; b < 2; ++b)
+            others[j][b] = _mm256_set1_epi32(static_cast<int>(weight[j][b]));
+    __m256i sum = _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (uint32_t c = 0; c < (1u << N); c += 2) {
+        __m256i w = _mm256_setr_m128i(load(c), load(c + 1));
+        w = _mm256_srli_epi32(_mm256_mullo_epi32(first, w), 16);
+#pragma GCC unroll 4
+        for (int j = 1; j < N; ++j)
+            w = _mm256_srli_epi32(_mm256_mullo_epi32(others[j][(c >> j) & 1], w), 16);
+        sum = _mm256_add_epi32(sum, w);
+    }
+    alignas(32) uint32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sum);
+    for (int k = 0; k < m; ++k)
+        out[k] = static_cast<uint16_t>(std::min<uint32_t>(lanes[k] + lanes[4 + k], 0xFFFF));
+}
+
+bool hasAvx2()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
 } // namespace
 
 void interpolateClut(const IccLut16& lut, const ClutCell& cell, const uint16_t* in, uint16_t* out)
 {
+#ifdef TINTWORK_HAVE_AVX2_KERNEL
+    if (lut.outputChannels <= 4 && hasAvx2()) {
+        if (lut.inputChannels == 3)
+            return interpolateCornersAvx2<3>(lut, cell, in, out);
+        if (lut.inputChannels == 4)
+            return interpolateCornersAvx2<4>(lut, cell, in, out);
+    }
+#endif
     const int shape = lut.inputChannels * 16 + lut.outputChannels;
     switch (shape) {
     case 3 * 16 + 3: return interpolateCorners<3, 3>(lut, cell, in, out);
