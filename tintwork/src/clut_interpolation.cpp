@@ -109,6 +109,14 @@ void interpolateCorners(const IccLut16& lut, const ClutCell& cell, const uint16_
 }
 
 #ifdef TINTWORK_HAVE_AVX2_KERNEL
+// The 1..4 values of one grid point in 32-bit lanes.
+__attribute__((target("avx2"))) inline __m128i loadPoint(const uint16_t* v, int m)
+{
+    if (m == 4) // exactly this point's four values
+        return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
+    return _mm_setr_epi32(v[0], m > 1 ? v[1] : 0, m > 2 ? v[2] : 0, 0);
+}
+
 // The same arithmetic, two corners at a time in 8 lanes of 32 bits (outputs 0..3 of each
 // corner): the products and shifts are those of the scalar form, so results are identical.
 template <int N>
@@ -135,8 +143,7 @@ __attribute__((target("avx2"))) void interpolateCornersAvx2(const IccLut16& lut,
         size_t offset = origin;
         for (int j = 0; j < N; ++j)
             offset += ((c >> j) & 1) * stride[j];
-        const uint16_t* v = lut.clut + offset;
-        return _mm_setr_epi32(v[0], m > 1 ? v[1] : 0, m > 2 ? v[2] : 0, m > 3 ? v[3] : 0);
+        return loadPoint(lut.clut + offset, m);
     };
     // Corners c and c + 1 differ only in channel 0, whose two weights share one vector.
     const __m256i first = _mm256_setr_m128i(_mm_set1_epi32(static_cast<int>(weight[0][0])),
