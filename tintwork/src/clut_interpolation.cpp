@@ -139,12 +139,6 @@ __attribute__((target("avx2"))) void interpolateCornersAvx2(const IccLut16& lut,
         weight[j][1] = cell.reciprocal * static_cast<uint32_t>(f);
         origin += base * stride[j];
     }
-    const auto load = [&](uint32_t c) {
-        size_t offset = origin;
-        for (int j = 0; j < N; ++j)
-            offset += ((c >> j) & 1) * stride[j];
-        return loadPoint(lut.clut + offset, m);
-    };
     // Corners c and c + 1 differ only in channel 0, whose two weights share one vector.
     const __m256i first = _mm256_setr_m128i(_mm_set1_epi32(static_cast<int>(weight[0][0])),
                                             _mm_set1_epi32(static_cast<int>(weight[0][1])));
@@ -155,7 +149,10 @@ __attribute__((target("avx2"))) void interpolateCornersAvx2(const IccLut16& lut,
     __m256i sum = _mm256_setzero_si256();
 #pragma GCC unroll 8
     for (uint32_t c = 0; c < (1u << N); c += 2) {
-        __m256i w = _mm256_setr_m128i(load(c), load(c + 1));
+        size_t offset = origin; // of corner c; corner c + 1 is one step along channel 0
+        for (int j = 1; j < N; ++j)
+            offset += ((c >> j) & 1) * stride[j];
+        __m256i w = _mm256_setr_m128i(loadPoint(lut.clut + offset, m), loadPoint(lut.clut + offset + stride[0], m));
         w = _mm256_srli_epi32(_mm256_mullo_epi32(first, w), 16);
 #pragma GCC unroll 4
         for (int j = 1; j < N; ++j)
