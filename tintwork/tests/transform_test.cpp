@@ -76,21 +76,33 @@ std::vector<std::array<uint16_t, 3>> rgbGrid()
     return grid;
 }
 
-TEST_F(Transform, MatrixProfileToItselfComesBackClose)
+TEST_F(Transform, MatrixProfilesToThemselvesComeBackClose)
 {
-    REQUIRE_FILE(kArgyllSrgb);
+    const char* const profiles[] = {kArgyllSrgb, kArgyllAdobe, "/usr/share/color/argyll/ref/Rec2020.icm",
+                                    "/usr/share/color/argyll/ref/DisplayP3.icm", "/usr/share/color/argyll/ref/ProPhoto.icm",
+                                    kGhostscriptSrgb, "/usr/share/color/icc/sRGB.icc",
+                                    "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"};
     const std::vector<std::array<uint16_t, 3>> grid = rgbGrid();
-    TransformSetup s = setup(1, kArgyllSrgb, 1, kArgyllSrgb, 2, uint32_t(grid.size()));
-    ASSERT_EQ(VCMInit(&s), 0);
-    EXPECT_EQ(VCMInputPCS(), sig("XYZ "));
-    EXPECT_EQ(VCMInputTechnology(), sig("CRT "));
-    std::vector<uint16_t> in;
-    for (const auto& p : grid)
-        in.insert(in.end(), p.begin(), p.end());
-    std::vector<uint16_t> out(in.size());
-    ASSERT_EQ(VCMExec(in.data(), out.data()), 0);
-    for (size_t i = 0; i < in.size(); ++i)
-        ASSERT_LE(levels(out[i], in[i]), 3) << i << ": " << in[i] << " -> " << out[i];
+    int tested = 0;
+    for (const char* profile : profiles) {
+        if (!fs::exists(profile))
+            continue;
+        SCOPED_TRACE(profile);
+        ++tested;
+        TransformSetup s = setup(1, profile, 1, profile, 2, uint32_t(grid.size()));
+        ASSERT_EQ(VCMInit(&s), 0);
+        EXPECT_EQ(VCMInputPCS(), sig("XYZ "));
+        std::vector<uint16_t> in;
+        for (const auto& p : grid)
+            in.insert(in.end(), p.begin(), p.end());
+        std::vector<uint16_t> out(in.size());
+        ASSERT_EQ(VCMExec(in.data(), out.data()), 0);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_LE(levels(out[i], in[i]), 3) << i << ": " << in[i] << " -> " << out[i];
+        VCMEnd();
+    }
+    if (tested == 0)
+        GTEST_SKIP() << "no matrix profiles installed";
 }
 
 TEST_F(Transform, SrgbToABuiltInSpaceAndBack)
