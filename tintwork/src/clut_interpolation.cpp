@@ -49,6 +49,33 @@ const uint16_t* clutPoint(const IccLut16& lut, const uint16_t* gridIndex)
 
 namespace {
 
+// Where an input lies in the grid: per channel the scaled weights a*(r - f) and a*f of the
+// cell's two sides, the step to the next grid point, and the cell's first point.
+struct CellPosition {
+    uint32_t weight[kMaxInputs][2];
+    size_t stride[kMaxInputs];
+    size_t origin;
+};
+
+inline CellPosition locateCell(const IccLut16& lut, const ClutCell& cell, const uint16_t* in, int n, int m)
+{
+    CellPosition p;
+    size_t step = static_cast<size_t>(m);
+    for (int j = n - 1; j >= 0; --j) {
+        p.stride[j] = step;
+        step *= lut.gridPoints;
+    }
+    p.origin = 0;
+    for (int j = 0; j < n; ++j) {
+        const uint32_t base = (cell.reciprocal * in[j]) >> 16;
+        const int64_t f = std::clamp<int64_t>(int64_t{in[j]} - int64_t{cell.width} * base, 0, cell.width);
+        p.weight[j][0] = cell.reciprocal * (cell.width - static_cast<uint32_t>(f));
+        p.weight[j][1] = cell.reciprocal * static_cast<uint32_t>(f);
+        p.origin += base * p.stride[j];
+    }
+    return p;
+}
+
 // N inputs and M outputs known at compile time (0 = read from the LUT), so the corner
 // loops unroll and the outputs of a corner are weighted side by side.
 template <int N, int M>
@@ -60,22 +87,10 @@ void interpolateCorners(const IccLut16& lut, const ClutCell& cell, const uint16_
 {
     const int n = N > 0 ? N : lut.inputChannels;
     const int m = M > 0 ? M : lut.outputChannels;
-    // Per channel: the scaled weights a*(r - f) and a*f, and the step to the next grid point.
-    uint32_t weight[kMaxInputs][2];
-    size_t stride[kMaxInputs];
-    size_t step = static_cast<size_t>(m);
-    for (int j = n - 1; j >= 0; --j) {
-        stride[j] = step;
-        step *= lut.gridPoints;
-    }
-    size_t origin = 0;
-    for (int j = 0; j < n; ++j) {
-        const uint32_t base = (cell.reciprocal * in[j]) >> 16;
-        const int64_t f = std::clamp<int64_t>(int64_t{in[j]} - int64_t{cell.width} * base, 0, cell.width);
-        weight[j][0] = cell.reciprocal * (cell.width - static_cast<uint32_t>(f));
-        weight[j][1] = cell.reciprocal * static_cast<uint32_t>(f);
-        origin += base * stride[j];
-    }
+    const CellPosition position = locateCell(lut, cell, in, n, m);
+    const auto& weight = position.weight;
+    const auto& stride = position.stride;
+    const size_t origin = position.origin;
     uint64_t sums[256];
     std::fill_n(sums, m, 0);
     const uint32_t corners = 1u << n;
@@ -124,21 +139,10 @@ __attribute__((target("avx2"))) void interpolateCornersAvx2(const IccLut16& lut,
                                                             const uint16_t* in, uint16_t* out)
 {
     const int m = lut.outputChannels;
-    uint32_t weight[N][2];
-    size_t stride[N];
-    size_t step = static_cast<size_t>(m);
-    for (int j = N - 1; j >= 0; --j) {
-        stride[j] = step;
-        step *= lut.gridPoints;
-    }
-    size_t origin = 0;
-    for (int j = 0; j < N; ++j) {
-        const uint32_t base = (cell.reciprocal * in[j]) >> 16;
-        const int64_t f = std::clamp<int64_t>(int64_t{in[j]} - int64_t{cell.width} * base, 0, cell.width);
-        weight[j][0] = cell.reciprocal * (cell.width - static_cast<uint32_t>(f));
-        weight[j][1] = cell.reciprocal * static_cast<uint32_t>(f);
-        origin += base * stride[j];
-    }
+    const CellPosition position = locateCell(lut, cell, in, N, m);
+    const auto& weight = position.weight;
+    const auto& stride = position.stride;
+    const size_t origin = position.origin;
     // Corners c and c + 1 differ only in channel 0, whose two weights share one vector.
     const __m256i first = _mm256_setr_m128i(_mm_set1_epi32(static_cast<int>(weight[0][0])),
                                             _mm_set1_epi32(static_cast<int>(weight[0][1])));
