@@ -461,6 +461,7 @@ TEST_F(Transform, GeneratedProfilesPassAnIccChecker)
         VCMEnd();
         const std::string command = "/usr/bin/iccdump -v1 '" + path + "' >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << kind;
+        std::remove(path.c_str());
     }
 }
 
@@ -515,6 +516,8 @@ TEST_F(Transform, MeasurementDataAsInput)
     EXPECT_EQ(VCMInit(&s), 19);
     s = setup(2, "/nonexistent/data.txt", 24, nullptr);
     EXPECT_EQ(VCMInit(&s), 18);
+    for (const std::string& file : {path, truncated, noKeywords})
+        std::remove(file.c_str());
 }
 
 } // namespace
