@@ -44,8 +44,9 @@ std::string compressionText(const ExifEntry& entry)
 std::string rationalText(const ExifEntry& entry, int kind, const ExifTextFormatter& formatter)
 {
     const ExifFraction f = entry.fraction(0);
-    return formatter.rationalText(f.sign * static_cast<int32_t>(f.numerator), static_cast<int32_t>(f.denominator),
-                                  kind);
+    // Unsigned negation: the magnitude of INT32_MIN comes back as INT32_MIN, not as an overflow.
+    const auto numerator = static_cast<int32_t>(f.sign < 0 ? 0u - f.numerator : f.numerator);
+    return formatter.rationalText(numerator, static_cast<int32_t>(f.denominator), kind);
 }
 
 } // namespace

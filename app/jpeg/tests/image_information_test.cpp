@@ -90,6 +90,21 @@ TEST(ImageInformation, MissingTagsGiveEmptyTextsAndNoCaptureTime)
     EXPECT_EQ(colorSpaceText(reader), "sRGB");
 }
 
+TEST(ImageInformation, MostNegativeBiasReachesTheFormatterWithoutOverflow)
+{
+    Builder b(false);
+    Ifd first;
+    first.entries = {b.srational(TagExposureBias, INT32_MIN, 1), b.srational(TagShutterSpeed, 1, INT32_MIN)};
+    b.addIfd(first);
+    const auto bytes = b.build();
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    ExifReader reader;
+    ASSERT_EQ(reader.read(in, ExifFileKind::Tiff), 0);
+    const ImageInformation info = imageInformationOf(reader, RecordingFormatter());
+    EXPECT_EQ(info.texts[InfoExposureBias], "R3:-2147483648/1");
+    EXPECT_EQ(info.texts[InfoShutterSpeed], "R0:-1/-2147483648");
+}
+
 TEST(ImageInformation, GenericTextOfEachType)
 {
     Builder b(true);

@@ -119,7 +119,7 @@ TEST(JpegCodec, StreamWithoutEoiStillDecodes)
     auto stream = encode(16, 64, 64);
     ASSERT_EQ(stream[stream.size() - 2], 0xFF);
     ASSERT_EQ(stream[stream.size() - 1], 0xD9);
-    stream.resize(stream.size() - 2);
+    stream.erase(stream.end() - 2, stream.end());
     DisplayBitmap bitmap;
     ASSERT_TRUE(decodeJpegToBitmap(stream, bitmap));
     expectNear(bgrAt(bitmap, 63, 63), {128, 59, 252}, 8);
