@@ -79,6 +79,12 @@ RAWFORGE_API int32_t DSCQNFPreviewExec(DSCImage* view, DSCQNFParam settings);
 /* Writes a copy of the session's QNF file carrying the given settings. */
 RAWFORGE_API int32_t DSCQNFSaveFile(const char* destinationPath, const DSCQNFParam* settings);
 
+/* Exif values as short display texts (buffer of at least 16 bytes); both return 0.
+ * Rational kinds: 0 shutter speed (APEX), 1 aperture (APEX), 2 focal length, 3 exposure bias.
+ * Short kinds: 4 ISO speed, 5 metering mode, 6 flash (low 16 bits of the value). */
+RAWFORGE_API int32_t DSCExifRationalToChar(int32_t numerator, int32_t denominator, char* text, int32_t kind);
+RAWFORGE_API int32_t DSCExifShortToChar(uint32_t value, char* text, int32_t kind);
+
 #ifdef __cplusplus
 }
 #endif
