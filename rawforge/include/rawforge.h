@@ -79,6 +79,10 @@ RAWFORGE_API int32_t DSCQNFPreviewExec(DSCImage* view, DSCQNFParam settings);
 /* Writes a copy of the session's QNF file carrying the given settings. */
 RAWFORGE_API int32_t DSCQNFSaveFile(const char* destinationPath, const DSCQNFParam* settings);
 
+/* Sharpens the image in place with cross-shaped kernel 0..7 at strength 0..20 (0 = nothing to do);
+ * channel select 0 = red, 1 = green, 2 = blue, 3 = all three. */
+RAWFORGE_API int32_t DSCFilterExec(uint16_t kernelCode, uint16_t strength, int32_t channelSelect, DSCImage* image);
+
 /* Exif values as short display texts (buffer of at least 16 bytes); both return 0.
  * Rational kinds: 0 shutter speed (APEX), 1 aperture (APEX), 2 focal length, 3 exposure bias.
  * Short kinds: 4 ISO speed, 5 metering mode, 6 flash (low 16 bits of the value). */
