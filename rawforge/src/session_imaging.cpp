@@ -81,7 +81,6 @@ private:
     bool kept_ = false;
 };
 
-
 int32_t developStrips(const std::string& folder, const StripPlan& plan, StripDeveloper& developer,
                       ResultFiles& results, const ProgressReport& progress)
 {
