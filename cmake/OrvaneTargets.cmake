@@ -15,6 +15,21 @@ function(orvane_warnings target)
   target_compile_options(${target} PRIVATE ${ORVANE_WARNINGS})
 endfunction()
 
+# Registers an already built test program with CTest. Each test program gets its own
+# temporary and settings folders, so programs that run in parallel never share the raw
+# library's working folder or the settings file.
+function(orvane_register_test name timeout)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT timeout)
+    set(timeout 300)
+  endif()
+  set(scratch ${CMAKE_BINARY_DIR}/test-scratch/${name})
+  file(MAKE_DIRECTORY ${scratch}/tmp ${scratch}/config)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${scratch}/tmp;XDG_CONFIG_HOME=${scratch}/config;ORVANE_SETTINGS=${scratch}/config/orvane.settings;ORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORVANE_BIN_DIR=${ORVANE_BIN_DIR}")
+endfunction()
+
 # orvane_add_test(name SOURCES ... LIBS ...)
 # A GoogleTest program run by CTest (offscreen Qt, so widget tests need no display).
 function(orvane_add_test name)
@@ -22,17 +37,17 @@ function(orvane_add_test name)
   add_executable(${name} ${T_SOURCES})
   orvane_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
-  endif()
-  # Each test program gets its own temporary and settings folders, so programs that run
-  # in parallel never share the raw library's working folder or the settings file.
-  set(scratch ${CMAKE_BINARY_DIR}/test-scratch/${name})
-  file(MAKE_DIRECTORY ${scratch}/tmp ${scratch}/config)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=${scratch}/tmp;XDG_CONFIG_HOME=${scratch}/config;ORVANE_SETTINGS=${scratch}/config/orvane.settings;ORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORVANE_BIN_DIR=${ORVANE_BIN_DIR}")
+  orvane_register_test(${name} "${T_TIMEOUT}")
+endfunction()
+
+# orvane_add_qt_test(name SOURCES ... LIBS ...)
+# A QtTest program (its own main) run by CTest offscreen.
+function(orvane_add_qt_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  orvane_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
+  orvane_register_test(${name} "${T_TIMEOUT}")
 endfunction()
 
 # orvane_add_fuzzer(name SOURCES ... LIBS ... CORPUS dir)

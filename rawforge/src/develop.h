@@ -123,7 +123,8 @@ int developWorkerCount();
 
 // Preview development: white balance (in place on `mosaic`), demosaic, tone and colour,
 // 8 bits, resampling into `view`. The developed image measures (width - 4) x (height - 4).
-// Returns false when the mosaic is smaller than 5 x 5 or the view is not writable.
+// Returns false when the mosaic is smaller than 5 x 5 or than its span, or the view is not
+// writable.
 bool developPreview(std::span<std::uint16_t> mosaic, const MosaicInfo& info,
                     const CellGains& gains, const ToneSettings& tone, const ViewTarget& view,
                     int workers = developWorkerCount());
@@ -144,7 +145,8 @@ struct StripPlan {
 
 // u = height - 8; n = 24; rows = u / 24; while rows is odd: n + 1, rows = u / n;
 // strips = n (+1 when u mod n != 0). Returns a plan with stripCount 0 when the mosaic is
-// too small to develop (fewer than 10 rows or 9 columns).
+// too small to develop (fewer than 10 rows or 9 columns). A mosaic so short that the split
+// would only make empty strips (u below 24, or rows dropping to 0) is one strip.
 StripPlan planStrips(int width, int height);
 
 // Develops strips one at a time, reusing its scratch buffers.

@@ -84,149 +84,6 @@ void applyWhiteBalance(std::uint16_t* mosaic, int width, int rows, const CellGai
     }
 }
 
-void DevelopEngine::run(const std::uint16_t* mosaic, int width, int height, int pattern,
-                        const ToneSettings& tone, const DevelopOutput& out)
-{
-    x_ = mosaic;
-    W_ = width;
-    w_ = width - 4;
-    h_ = height - 4;
-    pattern_ = pattern & 3;
-    green_.resize(static_cast<std::size_t>(w_) * h_);
-    delta_.assign(static_cast<std::size_t>(W_) * height, 0);
-    const std::size_t padded = static_cast<std::size_t>(w_ + 4) * h_;
-    luma_.resize(padded);
-    chroma1_.resize(padded);
-    chroma2_.resize(padded);
-    scratch_.resize(static_cast<std::size_t>(workers_));
-    for (RowScratch& s : scratch_)
-        for (auto* v : {&s.red, &s.green, &s.blue, &s.vsum, &s.c1, &s.c2, &s.smooth, &s.detail})
-            v->resize(static_cast<std::size_t>(W_));
-
-    // Each pass reads only what the previous pass wrote, so rows split freely between workers.
-    const int crop = out.crop;
-    forEachRowRange(0, h_, [this](int from, int to, RowScratch&) { greenRows(from, to); });
-    forEachRowRange(0, h_, [this, &tone](int from, int to, RowScratch& s) { yccRows(tone, from, to, s); });
-    forEachRowRange(crop, h_ - crop, [this, &tone, &out](int from, int to, RowScratch& s) {
-        filterRows(tone, out, from, to, s);
-    });
-}
-
-template <typename RowsFn>
-void DevelopEngine::forEachRowRange(int from, int to, RowsFn fn)
-{
-    const int rows = to - from;
-    const int workers = std::clamp(rows / kMinRowsPerWorker, 1, workers_);
-    if (workers == 1) {
-        fn(from, to, scratch_[0]);
-        return;
-    }
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(workers - 1));
-    for (int k = 1; k < workers; ++k) {
-        const int a = from + rows * k / workers;
-        const int b = from + rows * (k + 1) / workers;
-        threads.emplace_back([&fn, a, b, k, this] { fn(a, b, scratch_[static_cast<std::size_t>(k)]); });
-    }
-    fn(from, from + rows / workers, scratch_[0]);
-    for (std::thread& t : threads)
-        t.join();
-}
-
-// Green at every output pixel, and the colour differences (zero at green sites and on the
-// two-sample border). Output rows [from, to) sit on mosaic rows from + 2 ..
-void DevelopEngine::greenRows(int from, int to)
-{
-    const int W = W_;
-    const int w = w_;
-    for (int r = from + 2; r < to + 2; ++r) {
-        const int greenParity = siteOf(pattern_, r, 0) >= kGreenInRedRow ? 0 : 1;
-        const std::uint16_t* xr = x_ + static_cast<std::ptrdiff_t>(r) * W;
-        std::uint16_t* gr = green_.data() + static_cast<std::ptrdiff_t>(r - 2) * w;
-        std::int16_t* dr = delta_.data() + static_cast<std::ptrdiff_t>(r) * W;
-        for (int c = 2 + greenParity; c < W - 2; c += 2)
-            gr[c - 2] = xr[c];
-        for (int c = 3 - greenParity; c < W - 2; c += 2) {
-            const int g = interpolateGreen(x_, W, r, c);
-            gr[c - 2] = static_cast<std::uint16_t>(g);
-            dr[c] = static_cast<std::int16_t>(xr[c] - g);
-        }
-    }
-}
-
-// Red and blue from the colour differences, the tone curve, and the luminance/chroma matrix.
-void DevelopEngine::yccRows(const ToneSettings& tone, int from, int to, RowScratch& scratch)
-{
-    const int W = W_;
-    const int w = w_;
-    const std::uint16_t* lut = tone.lut.data();
-    const std::array<std::int16_t, 9>& M = tone.matrix;
-    const double sat = tone.saturation;
-    const int wp = w + 4;
-    std::int32_t* red = scratch.red.data();
-    std::int32_t* grn = scratch.green.data();
-    std::int32_t* blue = scratch.blue.data();
-    for (int r = from + 2; r < to + 2; ++r) {
-        const std::uint16_t* gr = green_.data() + static_cast<std::ptrdiff_t>(r - 2) * w;
-        const std::int16_t* d = delta_.data() + static_cast<std::ptrdiff_t>(r) * W;
-
-        // One colour site kind per column parity.
-        for (int parity = 0; parity < 2; ++parity) {
-            const Site site = siteOf(pattern_, r, parity);
-            const int first = 2 + parity;
-            auto fill = [&](auto rule) {
-                for (int c = first; c < W - 2; c += 2) {
-                    const int g = gr[c - 2];
-                    int rd, bl;
-                    rule(c, g, rd, bl);
-                    red[c] = lut[clampSample(rd)];
-                    grn[c] = lut[g];
-                    blue[c] = lut[clampSample(bl)];
-                }
-            };
-            auto diagonal = [d, W](int c) {
-                return (d[c - W - 1] + d[c - W + 1] + d[c + W - 1] + d[c + W + 1]) / 4;
-            };
-            auto horizontal = [d](int c) { return (d[c - 1] + d[c + 1]) / 2; };
-            auto vertical = [d, W](int c) { return (d[c - W] + d[c + W]) / 2; };
-            switch (site) {
-            case kRedSite:
-                fill([&](int c, int g, int& rd, int& bl) { rd = g + d[c]; bl = g + diagonal(c); });
-                break;
-            case kBlueSite:
-                fill([&](int c, int g, int& rd, int& bl) { bl = g + d[c]; rd = g + diagonal(c); });
-                break;
-            case kGreenInRedRow:
-                fill([&](int c, int g, int& rd, int& bl) { rd = g + horizontal(c); bl = g + vertical(c); });
-                break;
-            default:
-                fill([&](int c, int g, int& rd, int& bl) { rd = g + vertical(c); bl = g + horizontal(c); });
-                break;
-            }
-        }
-
-        // Padded rows: image column k sits at k + 2, so mosaic column c lands on c.
-        const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(r - 2) * wp;
-        std::int32_t* __restrict yRow = luma_.data() + off;
-        std::int32_t* __restrict c1Row = chroma1_.data() + off;
-        std::int32_t* __restrict c2Row = chroma2_.data() + off;
-        for (int c = 2; c < W - 2; ++c) {
-            const int tr = red[c], tg = grn[c], tb = blue[c];
-            const int sumY = tr * M[0] + tg * M[3] + tb * M[6];
-            const int sumC1 = tr * M[2] + tg * M[5] + tb * M[8];
-            const int sumC2 = tr * M[1] + tg * M[4] + tb * M[7];
-            yRow[c] = sumY / 256;
-            c1Row[c] = static_cast<std::int32_t>(static_cast<double>(sumC1) / 256.0 * sat * 0.01);
-            c2Row[c] = static_cast<std::int32_t>(static_cast<double>(sumC2) / 256.0 * sat * 0.01);
-        }
-        // Two replicated columns at each side let the filters run without edge tests.
-        for (std::int32_t* row : {yRow + 2, c1Row + 2, c2Row + 2}) { // image column 0
-            row[-2] = row[-1] = row[0];
-            row[w] = row[w + 1] = row[w - 1];
-        }
-    }
-}
-
 namespace {
 
 // Noise coring of a sharpening detail value.
@@ -299,65 +156,263 @@ const bool eightBitReady = [] {
 
 } // namespace
 
-// Chroma smoothing, sharpening with coring, back to RGB, 16 and 8 bits, for output rows
-// [from, to) of the demosaiced image (edge rows repeated outwards).
-void DevelopEngine::filterRows(const ToneSettings& tone, const DevelopOutput& out, int from, int to,
-                               RowScratch& scratch)
-{
-    (void)eightBitReady;
-    const int w = w_;
-    const int h = h_;
-    const int wp = w + 4;
-    const int crop = out.crop;
-    const int outWidth = w - 2 * crop;
-    const int amount = tone.sharpenAmount;
-    const Coring coring(tone);
-    auto rowOf = [&](const std::vector<std::int32_t>& plane, int i) {
-        return plane.data() + static_cast<std::ptrdiff_t>(std::clamp(i, 0, h - 1)) * wp + 2;
-    };
-    // Row scratch with the same two-column margin as the planes.
-    std::int32_t* vsum = scratch.vsum.data() + 2;
-    std::int32_t* c1 = scratch.c1.data() + 2;
-    std::int32_t* c2 = scratch.c2.data() + 2;
-    std::int32_t* smooth = scratch.smooth.data() + 2;
-    std::int32_t* detail = scratch.detail.data() + 2;
-    const int first = crop;
-    const int last = w - crop;
+class DevelopEngine::Band {
+public:
+    // Develops output rows [from, to) of the demosaiced image.
+    void develop(const std::uint16_t* mosaic, int W, int H, int pattern, const ToneSettings& tone,
+                 const DevelopOutput& out, int from, int to);
 
+private:
+    static constexpr int kGreenSlots = 4; // mosaic rows r - 1 .. r + 1 plus the one being made
+    static constexpr int kYccSlots = 8;   // rows i - 2 .. i + 2 of the filters plus look-ahead
+
+    const std::int16_t* deltaRow(int m) const;
+    void makeGreenRow(int m);
+    void makeYccRow(int k);
+    void ensureYccRows(int upTo);
+    std::int32_t* yccRow(std::vector<std::int32_t>& plane, int k);
+    void filterRow(int i);
+
+    const std::uint16_t* x_ = nullptr;
+    int W_ = 0, H_ = 0, w_ = 0, h_ = 0, pattern_ = 0;
+    const ToneSettings* tone_ = nullptr;
+    const DevelopOutput* out_ = nullptr;
+    int nextGreen_ = 0; // next mosaic row whose green and differences to make
+    int nextYcc_ = 0;   // next demosaiced row to make
+
+    std::vector<std::uint16_t> green_; // kGreenSlots rows of w, by mosaic row
+    std::vector<std::int16_t> delta_;  // kGreenSlots rows of W, by mosaic row
+    std::vector<std::int16_t> zeroDelta_;
+    std::vector<std::int32_t> luma_, chroma1_, chroma2_; // kYccSlots rows of w + 4
+    std::vector<std::int32_t> red_, greenTone_, blue_;  // one row each
+    std::vector<std::int32_t> vsum_, c1_, c2_, smooth_, detail_;
+};
+
+void DevelopEngine::Band::develop(const std::uint16_t* mosaic, int W, int H, int pattern,
+                                  const ToneSettings& tone, const DevelopOutput& out, int from, int to)
+{
+    x_ = mosaic;
+    W_ = W;
+    H_ = H;
+    w_ = W - 4;
+    h_ = H - 4;
+    pattern_ = pattern;
+    tone_ = &tone;
+    out_ = &out;
+    const auto rows = [](int count, int length) { return static_cast<std::size_t>(count) * length; };
+    green_.resize(rows(kGreenSlots, w_));
+    delta_.resize(rows(kGreenSlots, W_));
+    zeroDelta_.assign(static_cast<std::size_t>(W_), 0);
+    for (auto* plane : {&luma_, &chroma1_, &chroma2_})
+        plane->resize(rows(kYccSlots, w_ + 4));
+    for (auto* row : {&red_, &greenTone_, &blue_, &vsum_, &c1_, &c2_, &smooth_, &detail_})
+        row->resize(static_cast<std::size_t>(W_));
+
+    // The filters of row `from` reach two rows up; those rows' red and blue one more.
+    nextYcc_ = std::max(from - 2, 0);
+    nextGreen_ = std::max(nextYcc_ + 1, 2);
     for (int i = from; i < to; ++i) {
-        mean3x3Row(rowOf(chroma1_, i - 1), rowOf(chroma1_, i), rowOf(chroma1_, i + 1), vsum, c1, first, last);
-        mean3x3Row(rowOf(chroma2_, i - 1), rowOf(chroma2_, i), rowOf(chroma2_, i + 1), vsum, c2, first, last);
-        const std::int32_t* y[5] = {rowOf(luma_, i - 2), rowOf(luma_, i - 1), rowOf(luma_, i),
-                                    rowOf(luma_, i + 1), rowOf(luma_, i + 2)};
-        const std::int32_t* luma = y[2];
-        if (amount != 0) {
-            mean3x3Row(y[1], y[2], y[3], vsum, smooth, first, last);
-            highPassRow(y, detail, first, last);
-            for (int j = first; j < last; ++j)
-                smooth[j] = std::clamp(smooth[j] + coring(detail[j] * amount / 64), 0, kMaxSample);
-            luma = smooth;
-        }
-        const std::ptrdiff_t outRow = static_cast<std::ptrdiff_t>(i - crop) * outWidth;
-        std::uint8_t* o8 = out.rgb8 + 3 * outRow;
-        std::uint16_t* o16 = out.rgb16 ? out.rgb16 + 3 * outRow : nullptr;
-        for (int j = first; j < last; ++j) {
-            const double Y = luma[j];
-            const double C1 = c1[j];
-            const double C2 = c2[j];
-            const int red = clampSample(static_cast<int>(Y + 1.402 * C1));
-            const int blue = clampSample(static_cast<int>(Y + 1.7718 * C2 - 0.0012 * C1));
-            const int green = clampSample(static_cast<int>(Y - 0.3441 * C2 - 0.7139 * C1));
-            const std::ptrdiff_t k = 3 * (j - crop);
-            o8[k] = eightBitOf12[red];
-            o8[k + 1] = eightBitOf12[green];
-            o8[k + 2] = eightBitOf12[blue];
-            if (o16) {
-                o16[k] = static_cast<std::uint16_t>(red * 16);
-                o16[k + 1] = static_cast<std::uint16_t>(green * 16);
-                o16[k + 2] = static_cast<std::uint16_t>(blue * 16);
+        ensureYccRows(std::min(i + 2, h_ - 1));
+        filterRow(i);
+    }
+}
+
+// Colour differences of mosaic row m; the two-sample border counts as 0.
+const std::int16_t* DevelopEngine::Band::deltaRow(int m) const
+{
+    if (m < 2 || m > H_ - 3)
+        return zeroDelta_.data();
+    return delta_.data() + static_cast<std::ptrdiff_t>(m % kGreenSlots) * W_;
+}
+
+// Green at every pixel of mosaic row m (2 <= m <= H - 3) and the colour differences.
+void DevelopEngine::Band::makeGreenRow(int m)
+{
+    const int W = W_;
+    const int greenParity = siteOf(pattern_, m, 0) >= kGreenInRedRow ? 0 : 1;
+    const std::uint16_t* xr = x_ + static_cast<std::ptrdiff_t>(m) * W;
+    std::uint16_t* gr = green_.data() + static_cast<std::ptrdiff_t>(m % kGreenSlots) * w_;
+    std::int16_t* dr = delta_.data() + static_cast<std::ptrdiff_t>(m % kGreenSlots) * W;
+    dr[0] = dr[1] = dr[W - 2] = dr[W - 1] = 0;
+    for (int c = 2 + greenParity; c < W - 2; c += 2) {
+        gr[c - 2] = xr[c];
+        dr[c] = 0;
+    }
+    for (int c = 3 - greenParity; c < W - 2; c += 2) {
+        const int g = interpolateGreen(x_, W, m, c);
+        gr[c - 2] = static_cast<std::uint16_t>(g);
+        dr[c] = static_cast<std::int16_t>(xr[c] - g);
+    }
+}
+
+std::int32_t* DevelopEngine::Band::yccRow(std::vector<std::int32_t>& plane, int k)
+{
+    // Image column j sits at j + 2 of a slot: two replicated columns on each side.
+    return plane.data() + static_cast<std::ptrdiff_t>(k % kYccSlots) * (w_ + 4) + 2;
+}
+
+void DevelopEngine::Band::ensureYccRows(int upTo)
+{
+    while (nextYcc_ <= upTo) {
+        // Red and blue of mosaic row m read the differences of rows m - 1 .. m + 1.
+        const int m = nextYcc_ + 2;
+        while (nextGreen_ <= std::min(m + 1, H_ - 3))
+            makeGreenRow(nextGreen_++);
+        makeYccRow(nextYcc_++);
+    }
+}
+
+// Red and blue from the colour differences, the tone curve, and the luminance/chroma matrix,
+// for demosaiced row k (mosaic row k + 2).
+void DevelopEngine::Band::makeYccRow(int k)
+{
+    const int W = W_;
+    const int m = k + 2;
+    const std::uint16_t* lut = tone_->lut.data();
+    const std::array<std::int16_t, 9>& M = tone_->matrix;
+    const double sat = tone_->saturation;
+    std::int32_t* red = red_.data();
+    std::int32_t* grn = greenTone_.data();
+    std::int32_t* blue = blue_.data();
+    // Image column c - 2 for mosaic column c (2 .. W - 3).
+    const std::uint16_t* gr = green_.data() + static_cast<std::ptrdiff_t>(m % kGreenSlots) * w_;
+    const std::int16_t* d = deltaRow(m);
+    const std::int16_t* up = deltaRow(m - 1);
+    const std::int16_t* down = deltaRow(m + 1);
+
+    // One colour site kind per column parity.
+    for (int parity = 0; parity < 2; ++parity) {
+        const int first = 2 + parity;
+        auto fill = [&](auto rule) {
+            for (int c = first; c < W - 2; c += 2) {
+                const int g = gr[c - 2];
+                int rd, bl;
+                rule(c, g, rd, bl);
+                red[c] = lut[clampSample(rd)];
+                grn[c] = lut[g];
+                blue[c] = lut[clampSample(bl)];
             }
+        };
+        auto diagonal = [up, down](int c) { return (up[c - 1] + up[c + 1] + down[c - 1] + down[c + 1]) / 4; };
+        auto horizontal = [d](int c) { return (d[c - 1] + d[c + 1]) / 2; };
+        auto vertical = [up, down](int c) { return (up[c] + down[c]) / 2; };
+        switch (siteOf(pattern_, m, parity)) {
+        case kRedSite:
+            fill([&](int c, int g, int& rd, int& bl) { rd = g + d[c]; bl = g + diagonal(c); });
+            break;
+        case kBlueSite:
+            fill([&](int c, int g, int& rd, int& bl) { bl = g + d[c]; rd = g + diagonal(c); });
+            break;
+        case kGreenInRedRow:
+            fill([&](int c, int g, int& rd, int& bl) { rd = g + horizontal(c); bl = g + vertical(c); });
+            break;
+        default:
+            fill([&](int c, int g, int& rd, int& bl) { rd = g + vertical(c); bl = g + horizontal(c); });
+            break;
         }
     }
+
+    // Mosaic column c is image column c - 2.
+    std::int32_t* __restrict yRow = yccRow(luma_, k) - 2;
+    std::int32_t* __restrict c1Row = yccRow(chroma1_, k) - 2;
+    std::int32_t* __restrict c2Row = yccRow(chroma2_, k) - 2;
+    for (int c = 2; c < W - 2; ++c) {
+        const int tr = red[c], tg = grn[c], tb = blue[c];
+        const int sumY = tr * M[0] + tg * M[3] + tb * M[6];
+        const int sumC1 = tr * M[2] + tg * M[5] + tb * M[8];
+        const int sumC2 = tr * M[1] + tg * M[4] + tb * M[7];
+        yRow[c] = sumY / 256;
+        c1Row[c] = static_cast<std::int32_t>(static_cast<double>(sumC1) / 256.0 * sat * 0.01);
+        c2Row[c] = static_cast<std::int32_t>(static_cast<double>(sumC2) / 256.0 * sat * 0.01);
+    }
+    const int w = w_;
+    for (std::int32_t* row : {yRow + 2, c1Row + 2, c2Row + 2}) {
+        row[-2] = row[-1] = row[0];
+        row[w] = row[w + 1] = row[w - 1];
+    }
+}
+
+// Chroma smoothing, sharpening with coring, back to RGB, 16 and 8 bits, for output row i
+// (edge rows repeated outwards).
+void DevelopEngine::Band::filterRow(int i)
+{
+    const ToneSettings& tone = *tone_;
+    const DevelopOutput& out = *out_;
+    const int h = h_;
+    const int crop = out.crop;
+    const int outWidth = w_ - 2 * crop;
+    const int amount = tone.sharpenAmount;
+    const Coring coring(tone);
+    auto row = [&](std::vector<std::int32_t>& plane, int k) { return yccRow(plane, std::clamp(k, 0, h - 1)); };
+    std::int32_t* vsum = vsum_.data() + 2;
+    std::int32_t* c1 = c1_.data() + 2;
+    std::int32_t* c2 = c2_.data() + 2;
+    std::int32_t* smooth = smooth_.data() + 2;
+    std::int32_t* detail = detail_.data() + 2;
+    const int first = crop;
+    const int last = w_ - crop;
+
+    mean3x3Row(row(chroma1_, i - 1), row(chroma1_, i), row(chroma1_, i + 1), vsum, c1, first, last);
+    mean3x3Row(row(chroma2_, i - 1), row(chroma2_, i), row(chroma2_, i + 1), vsum, c2, first, last);
+    const std::int32_t* y[5] = {row(luma_, i - 2), row(luma_, i - 1), row(luma_, i), row(luma_, i + 1),
+                                row(luma_, i + 2)};
+    const std::int32_t* luma = y[2];
+    if (amount != 0) {
+        mean3x3Row(y[1], y[2], y[3], vsum, smooth, first, last);
+        highPassRow(y, detail, first, last);
+        for (int j = first; j < last; ++j)
+            smooth[j] = std::clamp(smooth[j] + coring(detail[j] * amount / 64), 0, kMaxSample);
+        luma = smooth;
+    }
+    const std::ptrdiff_t outRow = static_cast<std::ptrdiff_t>(i - crop) * outWidth;
+    std::uint8_t* o8 = out.rgb8 + 3 * outRow;
+    std::uint16_t* o16 = out.rgb16 ? out.rgb16 + 3 * outRow : nullptr;
+    for (int j = first; j < last; ++j) {
+        const double Y = luma[j];
+        const double C1 = c1[j];
+        const double C2 = c2[j];
+        const int red = clampSample(static_cast<int>(Y + 1.402 * C1));
+        const int blue = clampSample(static_cast<int>(Y + 1.7718 * C2 - 0.0012 * C1));
+        const int green = clampSample(static_cast<int>(Y - 0.3441 * C2 - 0.7139 * C1));
+        const std::ptrdiff_t k = 3 * (j - crop);
+        o8[k] = eightBitOf12[red];
+        o8[k + 1] = eightBitOf12[green];
+        o8[k + 2] = eightBitOf12[blue];
+        if (o16) {
+            o16[k] = static_cast<std::uint16_t>(red * 16);
+            o16[k + 1] = static_cast<std::uint16_t>(green * 16);
+            o16[k + 2] = static_cast<std::uint16_t>(blue * 16);
+        }
+    }
+}
+
+DevelopEngine::DevelopEngine(int workers)
+{
+    bands_.resize(static_cast<std::size_t>(std::max(workers, 1)));
+    for (auto& band : bands_)
+        band = std::make_unique<Band>();
+}
+
+DevelopEngine::~DevelopEngine() = default;
+
+void DevelopEngine::run(const std::uint16_t* mosaic, int width, int height, int pattern,
+                        const ToneSettings& tone, const DevelopOutput& out)
+{
+    (void)eightBitReady;
+    const int from = out.crop;
+    const int rows = height - 4 - 2 * out.crop;
+    const int workers = std::clamp(rows / kMinRowsPerWorker, 1, static_cast<int>(bands_.size()));
+    auto bandStart = [&](int k) { return from + rows * k / workers; };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(workers - 1));
+    for (int k = 1; k < workers; ++k)
+        threads.emplace_back([&, k] {
+            bands_[static_cast<std::size_t>(k)]->develop(mosaic, width, height, pattern & 3, tone, out,
+                                                         bandStart(k), bandStart(k + 1));
+        });
+    bands_[0]->develop(mosaic, width, height, pattern & 3, tone, out, bandStart(0), bandStart(1));
+    for (std::thread& t : threads)
+        t.join();
 }
 
 } // namespace rawforge::detail

@@ -4,6 +4,7 @@
 #include "develop.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace rawforge::detail {
@@ -19,41 +20,26 @@ struct DevelopOutput {
     std::uint8_t* rgb8 = nullptr;
 };
 
+// Demosaic, tone and colour, filtering and conversion, streamed row by row through small
+// ring buffers, so the working set stays a few rows whatever the image height. The output
+// rows are split into bands, one per worker; a band recomputes the few rows its filters
+// share with its neighbours, so the result does not depend on the worker count.
 class DevelopEngine {
 public:
-    // `workers` threads share the rows of every pass; the result does not depend on it.
-    explicit DevelopEngine(int workers = 1) : workers_(workers < 1 ? 1 : workers) {}
+    explicit DevelopEngine(int workers = 1);
+    ~DevelopEngine();
+    DevelopEngine(const DevelopEngine&) = delete;
+    DevelopEngine& operator=(const DevelopEngine&) = delete;
 
     // `mosaic` is white-balanced, W x H with W, H >= 5; the pattern phase of its row 0 is `pattern`.
     void run(const std::uint16_t* mosaic, int width, int height, int pattern,
              const ToneSettings& tone, const DevelopOutput& out);
 
 private:
-    struct RowScratch {
-        std::vector<std::int32_t> red, green, blue;
-        std::vector<std::int32_t> vsum, c1, c2, smooth, detail;
-    };
+    class Band;
     static constexpr int kMinRowsPerWorker = 16;
 
-    template <typename RowsFn>
-    void forEachRowRange(int from, int to, RowsFn fn);
-    void greenRows(int from, int to);
-    void yccRows(const ToneSettings& tone, int from, int to, RowScratch& scratch);
-    void filterRows(const ToneSettings& tone, const DevelopOutput& out, int from, int to,
-                    RowScratch& scratch);
-
-    int workers_;
-    const std::uint16_t* x_ = nullptr; // white-balanced mosaic
-    int W_ = 0;
-    int pattern_ = 0;
-    int w_ = 0; // demosaiced size
-    int h_ = 0;
-    std::vector<std::uint16_t> green_;  // w x h
-    std::vector<std::int16_t> delta_;   // W x H, zero on the two-sample border
-    std::vector<std::int32_t> luma_;    // h rows of w + 4, two replicated columns each side
-    std::vector<std::int32_t> chroma1_;
-    std::vector<std::int32_t> chroma2_;
-    std::vector<RowScratch> scratch_;   // one per worker
+    std::vector<std::unique_ptr<Band>> bands_; // one per worker, reused between runs
 };
 
 } // namespace rawforge::detail

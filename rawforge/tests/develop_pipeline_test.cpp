@@ -164,6 +164,23 @@ TEST(DevelopPreview, DevelopsTheQuarterMosaicLikeTheReference)
     EXPECT_EQ(view, expected.rgb8);
 }
 
+TEST(DevelopPreview, TinyMosaicsMatchTheReference)
+{
+    const auto p = paramBytes(-1, 2, 1, 0, 6);
+    const ToneSettings tone = toneFor(p, 900, true);
+    const CellGains gains{{210, 64, 70, 600}, {7, 6, 6, 8}};
+    for (auto [W, H] : {std::pair{5, 5}, {6, 7}, {9, 12}, {13, 6}, {40, 35}})
+        for (int pattern = 0; pattern < 4; ++pattern) {
+            const auto mosaic = syntheticMosaic(W, H, static_cast<std::uint32_t>(W * H + pattern));
+            const reference::Image expected = reference::develop(mosaic, W, H, pattern, gains, tone, 0);
+            std::vector<std::uint8_t> view(static_cast<std::size_t>((W - 4) * (H - 4) * 3));
+            auto work = mosaic;
+            ASSERT_TRUE(developPreview(work, fixtures::mosaicInfo(W, H, pattern), gains, tone,
+                                       {view.data(), W - 4, H - 4, 0, (W - 4) * 3}));
+            EXPECT_EQ(view, expected.rgb8) << W << " x " << H << " pattern " << pattern;
+        }
+}
+
 TEST(DevelopPreview, QuarterMosaicTakesEveryFourthCell)
 {
     const int W = 40, H = 36;

@@ -1,0 +1,250 @@
+// Per-pixel conversions of the engine. Integer only: u16 samples, s15Fixed16 matrices with
+// 64-bit sums and 65536-entry curve tables.
+#include "clut_interpolation.h"
+#include "icc_status.h"
+#include "transform_engine.h"
+
+#include <algorithm>
+
+namespace tintwork {
+
+namespace {
+
+constexpr uint32_t kXyz = fourcc("XYZ ");
+constexpr uint32_t kLab = fourcc("Lab ");
+
+uint16_t clamp16(int64_t v)
+{
+    return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xFFFF));
+}
+
+// Device curve, then the ideal curve inside it (input side).
+uint16_t throughInputCurves(const DeviceSide& side, int channel, uint16_t v)
+{
+    v = side.curve(channel).table[v];
+    return side.ideal.hasTable() ? side.ideal.table[v] : v;
+}
+
+// Ideal curve, then the device curve (output side).
+uint16_t throughOutputCurves(const DeviceSide& side, int channel, uint16_t v)
+{
+    if (side.ideal.hasTable())
+        v = side.ideal.table[v];
+    return side.curve(channel).table[v];
+}
+
+void runLut(const DeviceSide& side, const ClutCell& cell, const uint16_t* in, uint16_t* out)
+{
+    uint16_t curved[16];
+    for (int c = 0; c < side.lut.inputChannels; ++c)
+        curved[c] = side.lutInputCurves[c].table[in[c]];
+    interpolateClut(side.lut, cell, curved, out);
+    for (int c = 0; c < side.lut.outputChannels; ++c)
+        out[c] = side.lutOutputCurves[c].table[out[c]];
+}
+
+// Applies `scale` to a pixel in XYZ terms, converting a Lab pixel there and back.
+template <class Scale>
+void inXyzTerms(uint32_t pcs, uint16_t* pixel, Scale scale)
+{
+    if (pcs == kLab) {
+        uint16_t xyz[3];
+        Lab2XYZ16(pixel, xyz);
+        scale(xyz);
+        XYZ2Lab16(xyz, pixel);
+    } else {
+        scale(pixel);
+    }
+}
+
+bool knownPcs(uint32_t pcs)
+{
+    return pcs == kXyz || pcs == kLab;
+}
+
+} // namespace
+
+int deviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* pcs, uint32_t width)
+{
+    if (!knownPcs(side.pcs))
+        return 1;
+    if (!side.hasLut) {
+        const int32_t* m = side.matrix16.data();
+        for (uint32_t p = 0; p < width; ++p, in += 3, pcs += 3) {
+            const int64_t rgb[3] = {throughInputCurves(side, 0, in[0]), throughInputCurves(side, 1, in[1]),
+                                    throughInputCurves(side, 2, in[2])};
+            for (int row = 0; row < 3; ++row) {
+                const int64_t sum = m[3 * row] * rgb[0] + m[3 * row + 1] * rgb[1] + m[3 * row + 2] * rgb[2];
+                pcs[row] = sum < 0 ? 0 : (sum >= (int64_t{1} << 33) ? 0xFFFF : static_cast<uint16_t>(sum >> 17));
+            }
+        }
+        return 0;
+    }
+    const ClutCell cell = clutCell(side.lut.gridPoints);
+    const uint16_t* white = side.white16.data();
+    for (uint32_t p = 0; p < width; ++p, in += side.lutInChannels, pcs += 3) {
+        runLut(side, cell, in, pcs);
+        inXyzTerms(side.pcs, pcs, [white](uint16_t* xyz) {
+            for (int i = 0; i < 3; ++i)
+                xyz[i] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[i]} * white[i]) >> 15));
+        });
+    }
+    return 0;
+}
+
+int pcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out, uint32_t width)
+{
+    if (!knownPcs(side.pcs))
+        return 1;
+    if (!side.hasLut) {
+        const int32_t* m = side.matrix16.data();
+        for (uint32_t p = 0; p < width; ++p, pcs += 3, out += 3) {
+            const int64_t xyz[3] = {pcs[0], pcs[1], pcs[2]};
+            for (int row = 0; row < 3; ++row) {
+                const int64_t sum = m[3 * row] * xyz[0] + m[3 * row + 1] * xyz[1] + m[3 * row + 2] * xyz[2];
+                const uint16_t linear = sum > 0x80000000LL ? 0xFFFF
+                    : sum < 0                               ? 0
+                                                            : static_cast<uint16_t>(((sum >> 16) * 131070) >> 16);
+                out[row] = throughOutputCurves(side, row, linear);
+            }
+        }
+        return 0;
+    }
+    const ClutCell cell = clutCell(side.lut.gridPoints);
+    const uint16_t* white = side.white16.data();
+    for (uint32_t p = 0; p < width; ++p, pcs += 3, out += side.lutOutChannels) {
+        uint16_t relative[3] = {pcs[0], pcs[1], pcs[2]};
+        inXyzTerms(side.pcs, relative, [white](uint16_t* xyz) {
+            for (int i = 0; i < 3; ++i)
+                xyz[i] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[i]} * 32768) / white[i]));
+        });
+        runLut(side, cell, relative, out);
+    }
+    return 0;
+}
+
+namespace {
+
+int toXyz(uint32_t pcs, const uint16_t* in, uint16_t* xyz)
+{
+    if (pcs == kLab)
+        Lab2XYZ16(in, xyz);
+    else if (pcs == kXyz)
+        std::copy_n(in, 3, xyz);
+    else
+        return 1;
+    return 0;
+}
+
+int fromXyz(uint32_t pcs, const uint16_t* xyz, uint16_t* out)
+{
+    if (pcs == kLab)
+        XYZ2Lab16(xyz, out);
+    else if (pcs == kXyz)
+        std::copy_n(xyz, 3, out);
+    else
+        return 1;
+    return 0;
+}
+
+int toLab(uint32_t pcs, const uint16_t* in, uint16_t* lab)
+{
+    if (pcs == kXyz)
+        XYZ2Lab16(in, lab);
+    else if (pcs == kLab)
+        std::copy_n(in, 3, lab);
+    else
+        return 1;
+    return 0;
+}
+
+int fromLab(uint32_t pcs, const uint16_t* lab, uint16_t* out)
+{
+    if (pcs == kXyz)
+        Lab2XYZ16(lab, out);
+    else if (pcs == kLab)
+        std::copy_n(lab, 3, out);
+    else
+        return 1;
+    return 0;
+}
+
+// Products of 32-bit signed operands, wrapping as 32-bit arithmetic does.
+int32_t product32(int64_t a, int64_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a * b));
+}
+
+int adaptPixel(const Transform& t, const uint16_t* from, uint16_t* to, bool subtractBlack)
+{
+    uint16_t xyz[3];
+    if (toXyz(t.in.pcs, from, xyz))
+        return 1;
+    const int32_t* m = t.adaptation16.data();
+    uint16_t adapted[3];
+    for (int row = 0; row < 3; ++row)
+        adapted[row] = clamp16((int64_t{m[3 * row]} * xyz[0] + int64_t{m[3 * row + 1]} * xyz[1]
+                                + int64_t{m[3 * row + 2]} * xyz[2]) >> 16);
+    if (fromXyz(t.out.pcs, adapted, to))
+        return 1;
+    if (subtractBlack) {
+        for (int i = 0; i < 3; ++i)
+            to[i] = to[i] > t.out.black16[i] ? static_cast<uint16_t>(to[i] - t.out.black16[i]) : 0;
+    }
+    return 0;
+}
+
+int shiftWhitePixel(const Transform& t, const uint16_t* from, uint16_t* to)
+{
+    uint16_t lab[3];
+    if (toLab(t.in.pcs, from, lab))
+        return 1;
+    const int64_t lightness = clamp16(((int64_t{lab[0]} * t.lScale) >> 16) + t.lOffset);
+    const int64_t e = (lightness << 16) / t.out.whiteLab16[0];
+    const uint16_t shifted[3] = {static_cast<uint16_t>(lightness), clamp16(lab[1] + (product32(e, t.deltaA) >> 16)),
+                                 clamp16(lab[2] + (product32(e, t.deltaB) >> 16))};
+    uint16_t lch[3];
+    Lab2LCH16(shifted, lch);
+    lch[2] = static_cast<uint16_t>(lch[2] + t.hueRotation);
+    LCH2Lab16(lch, lab);
+    return fromLab(t.out.pcs, lab, to);
+}
+
+} // namespace
+
+int modeTransform(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t width)
+{
+    switch (t.setup.mode) {
+    case 0:
+        std::copy_n(from, size_t{width} * 3, to);
+        return 0;
+    case 1:
+        for (uint32_t p = 0; p < width; ++p)
+            if (shiftWhitePixel(t, from + 3 * p, to + 3 * p))
+                return 1;
+        return 0;
+    case 2:
+    case 4:
+        for (uint32_t p = 0; p < width; ++p)
+            if (adaptPixel(t, from + 3 * p, to + 3 * p, t.setup.mode == 4))
+                return 1;
+        return 0;
+    default: return 1;
+    }
+}
+
+void combinedMatrix(const Transform& t, const uint16_t* in, uint16_t* out, uint32_t width)
+{
+    const int32_t* k = t.combined.data();
+    for (uint32_t p = 0; p < width; ++p, in += 3, out += 3) {
+        const int64_t rgb[3] = {throughInputCurves(t.in, 0, in[0]), throughInputCurves(t.in, 1, in[1]),
+                                throughInputCurves(t.in, 2, in[2])};
+        for (int row = 0; row < 3; ++row) {
+            const int64_t sum = k[3 * row] * rgb[0] + k[3 * row + 1] * rgb[1] + k[3 * row + 2] * rgb[2];
+            const uint16_t linear = sum >= 0x4000000 ? 0xFFFF : (sum < 0 ? 0 : static_cast<uint16_t>(sum >> 10));
+            out[row] = throughOutputCurves(t.out, row, linear);
+        }
+    }
+}
+
+} // namespace tintwork
