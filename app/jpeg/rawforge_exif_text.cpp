@@ -4,11 +4,23 @@
 
 namespace {
 
+// The raw library writes at most 16 bytes; the buffer leaves room to spare.
+constexpr size_t kTextSize = 32;
+
 class RawforgeFormatter final : public ExifTextFormatter {
 public:
-    // The raw library's formatters are not exported yet: their texts stay empty until then.
-    std::string rationalText(int32_t, int32_t, int) const override { return {}; }
-    std::string shortText(uint32_t, int) const override { return {}; }
+    std::string rationalText(int32_t numerator, int32_t denominator, int kind) const override
+    {
+        char text[kTextSize] = {};
+        DSCExifRationalToChar(numerator, denominator, text, kind);
+        return std::string(text);
+    }
+    std::string shortText(uint32_t value, int kind) const override
+    {
+        char text[kTextSize] = {};
+        DSCExifShortToChar(value, text, kind);
+        return std::string(text);
+    }
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "jpeg/exif_reader.h"
+#include "jpeg/image_information.h"
 #include "jpeg/jpeg_codec.h"
 #include "support/tiff_structure.h"
 #include "support/tool_fixtures.h"
@@ -135,6 +136,16 @@ TEST(QnfFiles, TtwBlockOfASynthesisedRawFileIsRead)
     EXPECT_EQ(textOf(reader, TagDateTimeOriginal, kExifIfd), "2025:01:02 03:04:05");
     EXPECT_EQ(reader.find(TagIsoSpeed, kExifIfd)->integer(), 200);
     EXPECT_EQ(reader.find(TagExposureTime, kExifIfd)->fraction().denominator, 125u);
+
+    ImageInformation info;
+    ASSERT_TRUE(readImageInformation(file.string(), info));
+    EXPECT_EQ(info.texts[InfoExposureTime], "1/125Sec");
+    EXPECT_EQ(info.texts[InfoExposureBias], "0.0");
+    EXPECT_EQ(info.texts[InfoMeteringMode], "MultiSegment");
+    EXPECT_EQ(info.texts[InfoFlash], "No");
+    EXPECT_EQ(info.texts[InfoFocalLength], "7.8 mm");
+    EXPECT_EQ(info.texts[InfoIsoSpeed], "200");
+    EXPECT_NE(info.captureTime, -1);
 
     const auto withoutTtw = fixtures::scratchDir() / "NOTTW.QNF";
     ASSERT_TRUE(fixtures::run(std::string(QNF_SYNTH_PATH) + " --out " + fixtures::quoted(withoutTtw) +

@@ -72,6 +72,23 @@ TEST(ImageInformation, TwelveTextsInOrderWithWhatReachesTheFormatters)
     }
 }
 
+TEST(ImageInformation, RawLibraryFormattersGiveTheShownTexts)
+{
+    const auto bytes = recordingData(false);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    ExifReader reader;
+    ASSERT_EQ(reader.read(in, ExifFileKind::Tiff), 0);
+    const ImageInformation info = imageInformationOf(reader, rawforgeExifTextFormatter());
+    EXPECT_EQ(info.texts[InfoExposureTime], "1/125Sec");
+    EXPECT_EQ(info.texts[InfoShutterSpeed], "1/125");  // APEX 7
+    EXPECT_EQ(info.texts[InfoAperture], "F5.6");       // APEX 5.0
+    EXPECT_EQ(info.texts[InfoExposureBias], "-0.3");
+    EXPECT_EQ(info.texts[InfoMeteringMode], "MultiSegment");
+    EXPECT_EQ(info.texts[InfoFlash], "Yes");
+    EXPECT_EQ(info.texts[InfoFocalLength], "7.8 mm");
+    EXPECT_EQ(info.texts[InfoIsoSpeed], "400");
+}
+
 TEST(ImageInformation, MissingTagsGiveEmptyTextsAndNoCaptureTime)
 {
     Builder b(false);
