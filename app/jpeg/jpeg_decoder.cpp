@@ -2,6 +2,7 @@
 #include "jpeg_memory_source.h"
 
 #include <array>
+#include <climits>
 
 namespace {
 
@@ -86,7 +87,8 @@ DibHeader headerFor(int width, int height, int bitsPerPixel)
     header.width = width;
     header.height = height;
     header.bitCount = static_cast<uint16_t>(bitsPerPixel);
-    header.imageSize = static_cast<uint32_t>(dibRowBytes(width, bitsPerPixel) * height);
+    const int64_t imageSize = dibRowBytes(width, bitsPerPixel) * height;
+    header.imageSize = imageSize <= INT32_MAX ? static_cast<uint32_t>(imageSize) : 0;
     header.xPelsPerMeter = kDecodedPelsPerMeter;
     header.yPelsPerMeter = kDecodedPelsPerMeter;
     return header;
@@ -109,8 +111,7 @@ bool headerOf(Decompressor& decompressor, DibHeader& header)
     const int bits = decompressor.bitsPerPixel();
     const uint64_t width = decompressor.info().image_width;
     const uint64_t height = decompressor.info().image_height;
-    if (bits == 0 || width == 0 || height == 0 ||
-        static_cast<uint64_t>(dibRowBytes(static_cast<int64_t>(width), bits)) * height > kMaxDecodedBytes)
+    if (bits == 0 || width == 0 || height == 0)
         return false;
     header = headerFor(static_cast<int>(width), static_cast<int>(height), bits);
     return true;
@@ -128,7 +129,9 @@ bool decodeJpegToBitmap(std::span<const uint8_t> stream, DisplayBitmap& target)
 {
     Decompressor decompressor(stream);
     DibHeader header;
-    if (!headerOf(decompressor, header))
+    if (!headerOf(decompressor, header) ||
+        static_cast<uint64_t>(dibRowBytes(header.width, header.bitCount)) * static_cast<uint64_t>(header.height) >
+            kMaxDecodedBytes)
         return false;
     DisplayBitmap decoded;
     if (!decoded.create(header.width, header.height, header.bitCount, 0))

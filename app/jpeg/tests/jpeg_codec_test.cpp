@@ -143,6 +143,22 @@ TEST(JpegCodec, BrokenStreamsFailWithoutEndingTheProgram)
     }
 }
 
+TEST(JpegCodec, HugeClaimedSizeIsReadButNotDecoded)
+{
+    auto stream = encode(16, 16, 16);
+    // The frame header's height and width follow its length and precision.
+    const uint8_t sof[] = {0xFF, 0xC0};
+    auto frame = std::search(stream.begin(), stream.end(), std::begin(sof), std::end(sof));
+    ASSERT_NE(frame, stream.end());
+    frame[5] = 0xEA, frame[6] = 0x60, frame[7] = 0xEA, frame[8] = 0x60;  // 60000 x 60000
+    DibHeader header;
+    ASSERT_TRUE(readJpegHeader(stream, header));
+    EXPECT_EQ(header.width, 60000);
+    EXPECT_EQ(header.height, 60000);
+    DisplayBitmap bitmap;
+    EXPECT_FALSE(decodeJpegToBitmap(stream, bitmap));
+}
+
 TEST(JpegCodec, EncoderRefusesWhatItCannotWrite)
 {
     const auto pixels = gradientBuffer(16, 8, 8);
