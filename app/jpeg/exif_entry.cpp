@@ -28,7 +28,7 @@ size_t ExifEntry::typeSize(uint16_t type)
     switch (type) {
     case ExifByte: case ExifAscii: case ExifSByte: case ExifUndefined: return 1;
     case ExifShort: case ExifSShort: return 2;
-    case ExifLong: case ExifSLong: case ExifFloat: return 4;
+    case ExifLong: case ExifSLong: case ExifFloat: case ExifIfdOffset: return 4;
     case ExifRational: case ExifSRational: case ExifDouble: return 8;
     default: return 0;
     }
@@ -47,7 +47,7 @@ int64_t ExifEntry::integer(size_t i) const
         return 0;
     const uint64_t raw = unsignedAt(value.data() + i * size, size, bigEndian);
     switch (type) {
-    case ExifByte: case ExifShort: case ExifLong: return static_cast<int64_t>(raw);
+    case ExifByte: case ExifShort: case ExifLong: case ExifIfdOffset: return static_cast<int64_t>(raw);
     case ExifSByte: return static_cast<int8_t>(raw);
     case ExifSShort: return static_cast<int16_t>(raw);
     case ExifSLong: return static_cast<int32_t>(raw);

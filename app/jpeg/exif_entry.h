@@ -8,6 +8,7 @@
 enum ExifType : uint16_t {
     ExifByte = 1, ExifAscii = 2, ExifShort = 3, ExifLong = 4, ExifRational = 5, ExifSByte = 6,
     ExifUndefined = 7, ExifSShort = 8, ExifSLong = 9, ExifSRational = 10, ExifFloat = 11, ExifDouble = 12,
+    ExifIfdOffset = 13,  // a LONG that points at an IFD, as some writers mark their pointers
 };
 
 // Kinds of directory an entry comes from.
@@ -55,12 +56,12 @@ struct ExifEntry {
     bool bigEndian = false;    // byte order of the value bytes
     std::vector<uint8_t> value;
 
-    // Bytes of one element; 0 for a type outside 1..12.
+    // Bytes of one element; 0 for a type outside 1..13.
     static size_t typeSize(uint16_t type);
     size_t elementCount() const;
 
     // Element i in host order; 0 (or an empty fraction) when out of range or of another type.
-    int64_t integer(size_t i = 0) const;   // BYTE, SHORT, LONG and their signed forms
+    int64_t integer(size_t i = 0) const;   // BYTE, SHORT, LONG (and IFD) and their signed forms
     double real(size_t i = 0) const;       // FLOAT, DOUBLE
     ExifFraction fraction(size_t i = 0) const;  // RATIONAL, SRATIONAL
     // ASCII value up to its first NUL.

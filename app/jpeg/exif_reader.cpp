@@ -106,7 +106,8 @@ private:
 bool pointerIn(const ExifReader& reader, uint16_t tag, ExifDirectory directory, uint32_t& offset)
 {
     const ExifEntry* entry = reader.find(tag, directory);
-    if (!entry || entry->elementCount() == 0 || (entry->type != ExifLong && entry->type != ExifShort))
+    if (!entry || entry->elementCount() == 0 ||
+        (entry->type != ExifLong && entry->type != ExifShort && entry->type != ExifIfdOffset))
         return false;
     offset = static_cast<uint32_t>(entry->integer(0));
     return true;

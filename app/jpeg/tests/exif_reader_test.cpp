@@ -209,7 +209,9 @@ TEST(ExifStructure, DirectoriesComeInOrderWithAscendingTagsAndForcedDateCount)
 {
     Builder b(false);
     Ifd first, exif, second;
-    first.entries = {b.ascii(TagModel, "K3"), b.ascii(TagMake, "Velmora"), b.pointer(TagExifPointer, 2)};
+    auto exifPointer = b.pointer(TagExifPointer, 2);
+    exifPointer.type = ExifIfdOffset;  // some writers mark pointers with the IFD type
+    first.entries = {b.ascii(TagModel, "K3"), b.ascii(TagMake, "Velmora"), exifPointer};
     first.next = 1;
     second.entries = {b.shortValue(TagCompression, 6)};
     // DateTimeOriginal declared with 11 characters is read as its usual 20.
