@@ -28,9 +28,10 @@ public:
                         std::span<const uint8_t> bits);
     // The same size, depth, palette and pixels as other.
     bool copyFrom(const DisplayBitmap& other);
-    // Becomes a bitmap of the given depth (the source's when 0) and destRect's size, with
-    // sourceRect of source drawn into it: 1:1 when the sizes match, otherwise a nearest-
-    // neighbour stretch. clip (in destRect's coordinates) limits what is drawn.
+    // Becomes a white bitmap of the given depth (the source's when 0) and destRect's size,
+    // with sourceRect of source drawn over all of it: 1:1 when the sizes match, otherwise a
+    // nearest-neighbour stretch. clip, in the new bitmap's coordinates, limits what is
+    // drawn. A source of 8 bits or fewer passes its palette when the depth stays.
     bool copyRect(const DisplayBitmap& source, const Rect& destRect, const Rect& sourceRect,
                   int bitsPerPixel = 0, const Rect* clip = nullptr);
 

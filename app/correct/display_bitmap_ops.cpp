@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -59,21 +60,29 @@ bool DisplayBitmap::copyRect(const DisplayBitmap& source, const Rect& destRect, 
     ColourWriter writer(made);
     const int64_t sw = sourceRect.width(), sh = sourceRect.height();
     const int64_t dw = made.width_, dh = made.height_;
+    // 1:1 when the sizes match, otherwise the nearest source pixel; -1 outside the source.
+    std::vector<int> columns;
+    for (int x = area.left; x < area.right; ++x) {
+        const int64_t sx = sourceRect.left + x * sw / dw;
+        columns.push_back(sx < 0 || sx >= source.width_ ? -1 : static_cast<int>(sx));
+    }
+    const bool plainCopy = depth == 24 && source.bitsPerPixel_ == 24;
     for (int y = area.top; y < area.bottom; ++y) {
-        // 1:1 when the sizes match, otherwise the nearest source pixel.
         const int64_t sy = sourceRect.top + y * sh / dh;
         if (sy < 0 || sy >= source.height_)
             continue;
         const uint8_t* in = source.row(static_cast<int>(sy));
         uint8_t* out = made.row(y);
         for (int x = area.left; x < area.right; ++x) {
-            const int64_t sx = sourceRect.left + x * sw / dw;
-            if (sx < 0 || sx >= source.width_)
+            const int sx = columns[static_cast<size_t>(x - area.left)];
+            if (sx < 0)
                 continue;
-            if (samePalette)
-                setPackedIndex(out, x, depth, packedIndex(in, static_cast<int>(sx), depth));
+            if (plainCopy)
+                std::memcpy(out + 3 * static_cast<size_t>(x), in + 3 * static_cast<size_t>(sx), 3);
+            else if (samePalette)
+                setPackedIndex(out, x, depth, packedIndex(in, sx, depth));
             else
-                writer.put(out, x, bitmapColourAt(source, in, static_cast<int>(sx)));
+                writer.put(out, x, bitmapColourAt(source, in, sx));
         }
     }
     made.setPelsPerMeter(source.xPelsPerMeter_, source.yPelsPerMeter_);

@@ -212,28 +212,37 @@ bool ImageBuffer::isValid() const
 
 uint8_t* ImageBuffer::storedRow(int storedIndex, bool forWrite) const
 {
-    const size_t offset = static_cast<size_t>(storedIndex) * static_cast<size_t>(rowBytes_);
+    const int y = bottomUp_ ? height_ - 1 - storedIndex : storedIndex;
+    return rowPart(y, 0, static_cast<size_t>(rowBytes_), forWrite);
+}
+
+uint8_t* ImageBuffer::rowPart(int y, size_t offset, size_t length, bool forWrite) const
+{
+    if (y < 0 || y >= height_ || offset > static_cast<size_t>(rowBytes_) || length > static_cast<size_t>(rowBytes_) - offset)
+        return nullptr;
+    const size_t stored = static_cast<size_t>(bottomUp_ ? height_ - 1 - y : y);
+    const size_t at = stored * static_cast<size_t>(rowBytes_) + offset;
     switch (storeKind_) {
     case StoreKind::Heap:
-        return pixels_ ? pixels_.get() + offset : nullptr;
+        return pixels_ ? pixels_.get() + at : nullptr;
     case StoreKind::Mapped:
-        return mappedStore_ ? mappedStore_->access(offset, static_cast<size_t>(rowBytes_)) : nullptr;
+        return mappedStore_ ? mappedStore_->access(at, length) : nullptr;
     case StoreKind::TempFile:
-        return tempStore_ ? tempStore_->access(offset, static_cast<size_t>(rowBytes_), forWrite) : nullptr;
+        return tempStore_ ? tempStore_->access(at, length, forWrite) : nullptr;
     }
     return nullptr;
 }
 
 uint8_t* ImageBuffer::row(int y)
 {
-    if (y < 0 || y >= height_ || !isValid())
+    if (!isValid())
         return nullptr;
-    return storedRow(bottomUp_ ? height_ - 1 - y : y, true);
+    return rowPart(y, 0, static_cast<size_t>(rowBytes_), true);
 }
 
 const uint8_t* ImageBuffer::row(int y) const
 {
-    if (y < 0 || y >= height_ || !isValid())
+    if (!isValid())
         return nullptr;
-    return storedRow(bottomUp_ ? height_ - 1 - y : y, false);
+    return rowPart(y, 0, static_cast<size_t>(rowBytes_), false);
 }

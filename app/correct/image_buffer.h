@@ -109,7 +109,8 @@ public:
     // Clockwise on screen for a positive angle; multiples of 360 change nothing.
     bool rotate(int angleDegrees);
     // Bilinear resampling of this image into target, which the caller has created with
-    // the same colour type and the output size. Types of 8 or 16 bits per sample.
+    // the same colour type and the output size. Types of 8 or 16 bits per sample; an
+    // indexed image takes the nearest pixel, since palette indices do not blend.
     bool resize(ImageBuffer& target) const;
 
     // Header, colour table and bottom-up 4-byte-padded rows of the screen form
@@ -119,7 +120,7 @@ public:
     std::vector<uint8_t> toPackedDIB() const;
     // The screen form as a display bitmap (8-bit types get their palette, 15-bit types
     // are expanded to 24 bits); false when the buffer is invalid.
-    bool toDisplayBitmap(DisplayBitmap& target) const;
+    bool toDIBSection(DisplayBitmap& target) const;
 
 private:
     struct FreeBlock {
@@ -127,6 +128,8 @@ private:
     };
 
     uint8_t* storedRow(int storedIndex, bool forWrite) const;
+    // Bytes [offset, offset + length) of logical row y, served like row().
+    uint8_t* rowPart(int y, size_t offset, size_t length, bool forWrite) const;
     // A new buffer in this one's store kind, row order, palette, resolution and quality.
     bool createSibling(ImageBuffer& target, int width, int height, int colorType) const;
     bool allocateStore(StoreKind storeKind, size_t size);

@@ -108,7 +108,7 @@ std::vector<uint8_t> ImageBuffer::toPackedDIB() const
     return block;
 }
 
-bool ImageBuffer::toDisplayBitmap(DisplayBitmap& target) const
+bool ImageBuffer::toDIBSection(DisplayBitmap& target) const
 {
     const std::vector<uint8_t> packed = toPackedDIB();
     return !packed.empty() && target.fromGlobal(packed);

@@ -56,14 +56,20 @@ bool Rotation::plan(int angleDegrees, int width, int height)
     return true;
 }
 
-bool Rotation::sourcePixel(int x, int y, int& sourceX, int& sourceY) const
+void Rotation::sourcePoint(int x, int y, int64_t& sourceX, int64_t& sourceY) const
 {
     // Target pixel centre in the rotated plane, rotated back: x = x' cos + y' sin,
     // y = -x' sin + y' cos.
     const int64_t rx = (int64_t{x} << 8) + originX_;
     const int64_t ry = (int64_t{y} << 8) + originY_;
-    const int64_t sx = (rx * cos_ + ry * sin_) >> 16;
-    const int64_t sy = (ry * cos_ - rx * sin_) >> 16;
+    sourceX = (rx * cos_ + ry * sin_) >> 16;
+    sourceY = (ry * cos_ - rx * sin_) >> 16;
+}
+
+bool Rotation::sourcePixel(int x, int y, int& sourceX, int& sourceY) const
+{
+    int64_t sx = 0, sy = 0;
+    sourcePoint(x, y, sx, sy);
     if (sx < 0 || sy < 0 || sx >= width_ || sy >= height_)
         return false;
     sourceX = static_cast<int>(sx);

@@ -15,6 +15,8 @@ public:
     bool plan(int angleDegrees, int width, int height);
     int newWidth() const { return newWidth_; }
     int newHeight() const { return newHeight_; }
+    // Source position of target pixel (x, y), which may lie outside the source.
+    void sourcePoint(int x, int y, int64_t& sourceX, int64_t& sourceY) const;
     // Source pixel that target pixel (x, y) takes (its centre mapped back); false when it
     // falls outside the source, whose target pixel is then 0.
     bool sourcePixel(int x, int y, int& sourceX, int& sourceY) const;

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-std::string temporaryFolder()
+std::string PrefixedTempFile::folder()
 {
     const char* dir = std::getenv("TMPDIR");
     std::string folder = (dir && *dir) ? dir : "/tmp";
@@ -25,7 +25,7 @@ PrefixedTempFile::~PrefixedTempFile()
 bool PrefixedTempFile::create(const char* prefix)
 {
     close();
-    std::string pattern = temporaryFolder() + "/" + prefix + "XXXXXX";
+    std::string pattern = folder() + "/" + prefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = mkostemp(name.data(), O_CLOEXEC);

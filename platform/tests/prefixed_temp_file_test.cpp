@@ -10,7 +10,7 @@ TEST(PrefixedTempFile, NamedWithThePrefixInTheTemporaryFolderAndDeletedOnClose)
     platform::PrefixedTempFile file;
     ASSERT_TRUE(file.create("Exp"));
     const std::filesystem::path path = file.path();
-    EXPECT_EQ(path.parent_path(), std::filesystem::path(platform::temporaryFolder()));
+    EXPECT_EQ(path.parent_path(), std::filesystem::path(platform::PrefixedTempFile::folder()));
     EXPECT_EQ(path.filename().string().rfind("Exp", 0), 0u);
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);

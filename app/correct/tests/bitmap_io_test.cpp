@@ -321,7 +321,7 @@ TEST(BitmapFiles, WorkingImageReachesTheScreenThroughAPackedDib)
     const uint8_t samples[12] = {0, 0x10, 0, 0x20, 0, 0x30, 0, 0x40, 0, 0x50, 0, 0x60};
     std::copy(std::begin(samples), std::end(samples), top);
     DisplayBitmap bitmap;
-    ASSERT_TRUE(image.toDisplayBitmap(bitmap));
+    ASSERT_TRUE(image.toDIBSection(bitmap));
     EXPECT_EQ(bitmap.bitsPerPixel(), 24);
     EXPECT_EQ(bitmap.pixel(0, 0), 0x102030);
     EXPECT_EQ(bitmap.pixel(1, 0), 0x405060);
@@ -331,7 +331,7 @@ TEST(BitmapFiles, WorkingImageReachesTheScreenThroughAPackedDib)
     ImageBuffer grey;
     ASSERT_TRUE(grey.create(StoreKind::Heap, 1, 1, ColorGrey16));
     grey.row(0)[1] = 0x80;
-    ASSERT_TRUE(grey.toDisplayBitmap(bitmap));
+    ASSERT_TRUE(grey.toDIBSection(bitmap));
     EXPECT_EQ(bitmap.bitsPerPixel(), 8);
     EXPECT_EQ(bitmap.pixel(0, 0), 0x808080);
 }

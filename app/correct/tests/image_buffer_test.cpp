@@ -88,6 +88,23 @@ TEST(ImageBufferTypes, RefusesBadTypesAndSizes)
     EXPECT_TRUE(image.toPackedDIB().empty());
 }
 
+TEST(ImageBufferTypes, LoaderFormWithPaletteAndPixels)
+{
+    RgbQuad palette[256] = {};
+    palette[1] = RgbQuad{10, 20, 30, 0};
+    const uint8_t pixels[8] = {1, 2, 0, 0, 3, 4, 0, 0};  // two stored rows of 4 bytes
+    ImageBuffer image;
+    ASSERT_TRUE(image.createFromFormat(StoreKind::Mapped, 2, 2, 8, 1, pixels, palette, 200, 100, 75));
+    EXPECT_EQ(image.colorType(), ColorIndexed8);
+    EXPECT_TRUE(image.bottomUp());
+    EXPECT_EQ(image.palette()[1], palette[1]);
+    EXPECT_EQ(image.row(0)[0], 3);
+    EXPECT_EQ(image.row(1)[1], 2);
+    ASSERT_TRUE(image.createFromFormat(StoreKind::Heap, 2, 2, 8, 1, pixels, nullptr));
+    EXPECT_EQ(image.colorType(), ColorGrey8);
+    EXPECT_TRUE(image.palette().empty());
+}
+
 class ImageBufferStores : public ::testing::TestWithParam<StoreKind> {};
 
 TEST_P(ImageBufferStores, SourceRowsGoBottomUpAndTheRestIsZeroed)
@@ -257,6 +274,44 @@ TEST(ImageBufferRotate, QuarterTurnsAreExactAndClockwise)
     }
 }
 
+TEST(ImageBufferRotate, LargeQuarterTurnsMatchPixelByPixelInEveryStore)
+{
+    // Larger than one tile in both directions, for whole-pixel and sub-byte types.
+    constexpr int kWidth = 300, kHeight = 170;
+    for (int type : {ColorIndexed1, ColorIndexed4, ColorBgr24, ColorBgr48}) {
+        for (StoreKind store : kAllStores) {
+            ImageBuffer image;
+            ASSERT_TRUE(image.create(store, kWidth, kHeight, type));
+            fillPattern(image);
+            const int bits = image.bitsPerPixel();
+            std::vector<std::vector<uint8_t>> before;
+            for (int y = 0; y < kHeight; ++y)
+                before.emplace_back(image.row(y), image.row(y) + image.rowBytes());
+            ASSERT_TRUE(image.rotate(90));
+            ASSERT_EQ(image.width(), kHeight);
+            ASSERT_EQ(image.height(), kWidth);
+            for (int y = 0; y < kWidth; ++y) {
+                const std::vector<uint8_t> line(image.row(y), image.row(y) + image.rowBytes());
+                for (int x = 0; x < kHeight; ++x) {
+                    // Clockwise: target (x, y) is source (y, height - 1 - x).
+                    const auto& source = before[static_cast<size_t>(kHeight - 1 - x)];
+                    if (bits < 8) {
+                        const int per = 8 / bits, mask = (1 << bits) - 1;
+                        const int got = line[static_cast<size_t>(x / per)] >> (8 - bits * (x % per + 1)) & mask;
+                        const int want = source[static_cast<size_t>(y / per)] >> (8 - bits * (y % per + 1)) & mask;
+                        ASSERT_EQ(got, want) << type << " " << x << "," << y;
+                    } else {
+                        const size_t n = static_cast<size_t>(bits / 8);
+                        ASSERT_TRUE(std::equal(line.begin() + static_cast<long>(x * n), line.begin() + static_cast<long>((x + 1) * n),
+                                               source.begin() + static_cast<long>(y * n)))
+                            << type << " " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ImageBufferRotate, OddAnglesGrowTheBoxAndFillCornersWithZero)
 {
     ImageBuffer image;
@@ -270,6 +325,20 @@ TEST(ImageBufferRotate, OddAnglesGrowTheBoxAndFillCornersWithZero)
     EXPECT_EQ(image.row(0)[0], 0);
     const int centre = image.height() / 2;
     EXPECT_EQ(image.row(centre)[3 * (image.width() / 2)], 200);
+
+    // Every store gives the same picture.
+    ImageBuffer inMemory, inFile;
+    ASSERT_TRUE(inMemory.create(StoreKind::Heap, 290, 150, ColorIndexed4));
+    ASSERT_TRUE(inFile.create(StoreKind::TempFile, 290, 150, ColorIndexed4));
+    fillPattern(inMemory);
+    fillPattern(inFile);
+    ASSERT_TRUE(inMemory.rotate(-30));
+    ASSERT_TRUE(inFile.rotate(-30));
+    ASSERT_EQ(inMemory.width(), inFile.width());
+    for (int y = 0; y < inMemory.height(); ++y) {
+        const std::vector<uint8_t> line(inMemory.row(y), inMemory.row(y) + inMemory.rowBytes());
+        ASSERT_TRUE(std::equal(line.begin(), line.end(), inFile.row(y))) << y;
+    }
 }
 
 TEST(ImageBufferRotate, OneBitImagesRotateBitByBit)

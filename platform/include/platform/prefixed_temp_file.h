@@ -5,13 +5,13 @@
 
 namespace platform {
 
-// Folder for temporary files: $TMPDIR when set and not empty, otherwise /tmp.
-std::string temporaryFolder();
-
-// A temporary file made with mkstemp in temporaryFolder() under a name that starts with
-// a prefix ("Raw", "Exp"). The file is deleted when the object is closed or destroyed.
+// A temporary file made with mkstemp in folder() under a name that starts with a prefix
+// ("Raw", "Exp"). The file is deleted when the object is closed or destroyed.
 class PrefixedTempFile {
 public:
+    // Where the files go: $TMPDIR when set and not empty, otherwise /tmp.
+    static std::string folder();
+
     PrefixedTempFile() = default;
     ~PrefixedTempFile();
     PrefixedTempFile(const PrefixedTempFile&) = delete;
