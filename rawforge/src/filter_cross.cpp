@@ -70,8 +70,15 @@ private:
                 continue;
             Acc* destination = windowRow(channel, row);
             const Sample* sample = source + layout_.offset[channel];
-            for (int column = 0; column < width; ++column)
-                destination[radius_ + column] = static_cast<Acc>(sample[column * step] >> target_.shift);
+            Acc* values = destination + radius_;
+            if constexpr (sizeof(Sample) == 1) {
+                for (int column = 0; column < width; ++column)
+                    values[column] = static_cast<Acc>(sample[column * step]);
+            } else {
+                const int shift = target_.shift;
+                for (int column = 0; column < width; ++column)
+                    values[column] = static_cast<Acc>(sample[column * step] >> shift);
+            }
             std::fill(destination, destination + radius_, destination[radius_]);
             std::fill(destination + radius_ + width, destination + paddedWidth_,
                       destination[radius_ + width - 1]);
@@ -141,8 +148,14 @@ private:
         for (int i = 0; i < count; ++i)
             sum[i] = std::min(std::max(sum[i] / divisor_, Acc{0}), maxValue);
         const int step = layout_.samplesPerPixel;
-        for (int i = 0; i < count; ++i)
-            output[i * step] = static_cast<Sample>(static_cast<int32_t>(sum[i]) << target_.shift);
+        if constexpr (sizeof(Sample) == 1) {
+            for (int i = 0; i < count; ++i)
+                output[i * step] = static_cast<Sample>(sum[i]);
+        } else {
+            const int shift = target_.shift;
+            for (int i = 0; i < count; ++i)
+                output[i * step] = static_cast<Sample>(static_cast<int32_t>(sum[i]) << shift);
+        }
     }
 
     const DSCImage& image_;
