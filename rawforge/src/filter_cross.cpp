@@ -70,8 +70,15 @@ private:
                 continue;
             Acc* destination = windowRow(channel, row);
             const Sample* sample = source + layout_.offset[channel];
-            for (int column = 0; column < width; ++column)
-                destination[radius_ + column] = static_cast<Acc>(sample[column * step] >> target_.shift);
+            Acc* values = destination + radius_;
+            if constexpr (sizeof(Sample) == 1) {
+                for (int column = 0; column < width; ++column)
+                    values[column] = static_cast<Acc>(sample[column * step]);
+            } else {
+                const int shift = target_.shift;
+                for (int column = 0; column < width; ++column)
+                    values[column] = static_cast<Acc>(sample[column * step] >> shift);
+            }
             std::fill(destination, destination + radius_, destination[radius_]);
             std::fill(destination + radius_ + width, destination + paddedWidth_,
                       destination[radius_ + width - 1]);
@@ -82,28 +89,56 @@ private:
     {
         Sample* output = pixelRow(row) + layout_.offset[channel];
         const Acc* centre = windowRow(channel, row) + radius_;
+        // The non-zero taps: the middle column of the kernel (centre included), then the
+        // middle row without the centre.
+        taps_.clear();
+        for (int tap = -radius_; tap <= radius_; ++tap) {
+            const Acc weight = weights_[radius_ + tap];
+            if (weight != 0)
+                taps_.push_back({windowRow(channel, row + tap) + radius_, weight});
+        }
+        for (int tap = -radius_; tap <= radius_; ++tap) {
+            const Acc weight = weights_[radius_ + tap];
+            if (tap != 0 && weight != 0)
+                taps_.push_back({centre + tap, weight});
+        }
         for (int first = 0; first < image_.width; first += kColumnChunk) {
             const int count = std::min(kColumnChunk, image_.width - first);
             Acc* sum = accumulator_.data();
             std::fill(sum, sum + count, Acc{0});
-            // Middle column of the kernel, centre included.
-            for (int tap = -radius_; tap <= radius_; ++tap)
-                accumulate(sum, windowRow(channel, row + tap) + radius_ + first, weights_[radius_ + tap], count);
-            // Middle row without the centre.
-            for (int tap = -radius_; tap <= radius_; ++tap) {
-                if (tap != 0)
-                    accumulate(sum, centre + first + tap, weights_[radius_ + tap], count);
-            }
+            size_t next = 0;
+            for (; next + 4 <= taps_.size(); next += 4)
+                accumulate4(sum, &taps_[next], first, count);
+            for (; next < taps_.size(); ++next)
+                accumulate1(sum, taps_[next], first, count);
             store(output + static_cast<ptrdiff_t>(first) * layout_.samplesPerPixel, sum, count);
         }
     }
 
-    static void accumulate(Acc* __restrict sum, const Acc* __restrict source, Acc weight, int count)
+    struct Tap {
+        const Acc* source;
+        Acc weight;
+    };
+
+    // Adds four weighted taps in one pass over the accumulator. Every partial sum is an exact
+    // integer, so the order of the additions does not matter.
+    static void accumulate4(Acc* __restrict sum, const Tap* taps, int first, int count)
     {
-        if (weight == 0)
-            return;
+        const Acc* __restrict a = taps[0].source + first;
+        const Acc* __restrict b = taps[1].source + first;
+        const Acc* __restrict c = taps[2].source + first;
+        const Acc* __restrict d = taps[3].source + first;
+        const Acc wa = taps[0].weight, wb = taps[1].weight, wc = taps[2].weight, wd = taps[3].weight;
         for (int i = 0; i < count; ++i)
-            sum[i] += weight * source[i];
+            sum[i] += wa * a[i] + wb * b[i] + wc * c[i] + wd * d[i];
+    }
+
+    static void accumulate1(Acc* __restrict sum, const Tap& tap, int first, int count)
+    {
+        const Acc* __restrict a = tap.source + first;
+        const Acc wa = tap.weight;
+        for (int i = 0; i < count; ++i)
+            sum[i] += wa * a[i];
     }
 
     // Truncating division by the weight sum, then clamping to the precision's range.
@@ -113,8 +148,14 @@ private:
         for (int i = 0; i < count; ++i)
             sum[i] = std::min(std::max(sum[i] / divisor_, Acc{0}), maxValue);
         const int step = layout_.samplesPerPixel;
-        for (int i = 0; i < count; ++i)
-            output[i * step] = static_cast<Sample>(static_cast<int32_t>(sum[i]) << target_.shift);
+        if constexpr (sizeof(Sample) == 1) {
+            for (int i = 0; i < count; ++i)
+                output[i * step] = static_cast<Sample>(sum[i]);
+        } else {
+            const int shift = target_.shift;
+            for (int i = 0; i < count; ++i)
+                output[i * step] = static_cast<Sample>(static_cast<int32_t>(sum[i]) << shift);
+        }
     }
 
     const DSCImage& image_;
@@ -127,6 +168,7 @@ private:
     const Acc divisor_;
     std::vector<Acc> rows_;
     std::vector<Acc> accumulator_;
+    std::vector<Tap> taps_;
 };
 
 } // namespace

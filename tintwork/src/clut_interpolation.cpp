@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TINTWORK_HAVE_AVX2_KERNEL 1
+#endif
+
 namespace tintwork {
 
 namespace {
@@ -44,6 +49,33 @@ const uint16_t* clutPoint(const IccLut16& lut, const uint16_t* gridIndex)
 
 namespace {
 
+// Where an input lies in the grid: per channel the scaled weights a*(r - f) and a*f of the
+// cell's two sides, the step to the next grid point, and the cell's first point.
+struct CellPosition {
+    uint32_t weight[kMaxInputs][2];
+    size_t stride[kMaxInputs];
+    size_t origin;
+};
+
+inline CellPosition locateCell(const IccLut16& lut, const ClutCell& cell, const uint16_t* in, int n, int m)
+{
+    CellPosition p;
+    size_t step = static_cast<size_t>(m);
+    for (int j = n - 1; j >= 0; --j) {
+        p.stride[j] = step;
+        step *= lut.gridPoints;
+    }
+    p.origin = 0;
+    for (int j = 0; j < n; ++j) {
+        const uint32_t base = (cell.reciprocal * in[j]) >> 16;
+        const int64_t f = std::clamp<int64_t>(int64_t{in[j]} - int64_t{cell.width} * base, 0, cell.width);
+        p.weight[j][0] = cell.reciprocal * (cell.width - static_cast<uint32_t>(f));
+        p.weight[j][1] = cell.reciprocal * static_cast<uint32_t>(f);
+        p.origin += base * p.stride[j];
+    }
+    return p;
+}
+
 // N inputs and M outputs known at compile time (0 = read from the LUT), so the corner
 // loops unroll and the outputs of a corner are weighted side by side.
 template <int N, int M>
@@ -55,22 +87,10 @@ void interpolateCorners(const IccLut16& lut, const ClutCell& cell, const uint16_
 {
     const int n = N > 0 ? N : lut.inputChannels;
     const int m = M > 0 ? M : lut.outputChannels;
-    // Per channel: the scaled weights a*(r - f) and a*f, and the step to the next grid point.
-    uint32_t weight[kMaxInputs][2];
-    size_t stride[kMaxInputs];
-    size_t step = static_cast<size_t>(m);
-    for (int j = n - 1; j >= 0; --j) {
-        stride[j] = step;
-        step *= lut.gridPoints;
-    }
-    size_t origin = 0;
-    for (int j = 0; j < n; ++j) {
-        const uint32_t base = (cell.reciprocal * in[j]) >> 16;
-        const int64_t f = std::clamp<int64_t>(int64_t{in[j]} - int64_t{cell.width} * base, 0, cell.width);
-        weight[j][0] = cell.reciprocal * (cell.width - static_cast<uint32_t>(f));
-        weight[j][1] = cell.reciprocal * static_cast<uint32_t>(f);
-        origin += base * stride[j];
-    }
+    const CellPosition position = locateCell(lut, cell, in, n, m);
+    const auto& weight = position.weight;
+    const auto& stride = position.stride;
+    const size_t origin = position.origin;
     uint64_t sums[256];
     std::fill_n(sums, m, 0);
     const uint32_t corners = 1u << n;
@@ -103,10 +123,71 @@ void interpolateCorners(const IccLut16& lut, const ClutCell& cell, const uint16_
         out[k] = static_cast<uint16_t>(std::min<uint64_t>(sums[k], 0xFFFF));
 }
 
+#ifdef TINTWORK_HAVE_AVX2_KERNEL
+// The 1..4 values of one grid point in 32-bit lanes.
+__attribute__((target("avx2"))) inline __m128i loadPoint(const uint16_t* v, int m)
+{
+    if (m == 4) // exactly this point's four values
+        return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
+    return _mm_setr_epi32(v[0], m > 1 ? v[1] : 0, m > 2 ? v[2] : 0, 0);
+}
+
+// The same arithmetic, two corners at a time in 8 lanes of 32 bits (outputs 0..3 of each
+// corner): the products and shifts are those of the scalar form, so results are identical.
+template <int N>
+__attribute__((target("avx2"))) void interpolateCornersAvx2(const IccLut16& lut, const ClutCell& cell,
+                                                            const uint16_t* in, uint16_t* out)
+{
+    const int m = lut.outputChannels;
+    const CellPosition position = locateCell(lut, cell, in, N, m);
+    const auto& weight = position.weight;
+    const auto& stride = position.stride;
+    const size_t origin = position.origin;
+    // Corners c and c + 1 differ only in channel 0, whose two weights share one vector.
+    const __m256i first = _mm256_setr_m128i(_mm_set1_epi32(static_cast<int>(weight[0][0])),
+                                            _mm_set1_epi32(static_cast<int>(weight[0][1])));
+    __m256i others[N][2];
+    for (int j = 1; j < N; ++j)
+        for (int b = 0; b < 2; ++b)
+            others[j][b] = _mm256_set1_epi32(static_cast<int>(weight[j][b]));
+    __m256i sum = _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (uint32_t c = 0; c < (1u << N); c += 2) {
+        size_t offset = origin; // of corner c; corner c + 1 is one step along channel 0
+        for (int j = 1; j < N; ++j)
+            offset += ((c >> j) & 1) * stride[j];
+        __m256i w = _mm256_setr_m128i(loadPoint(lut.clut + offset, m), loadPoint(lut.clut + offset + stride[0], m));
+        w = _mm256_srli_epi32(_mm256_mullo_epi32(first, w), 16);
+#pragma GCC unroll 4
+        for (int j = 1; j < N; ++j)
+            w = _mm256_srli_epi32(_mm256_mullo_epi32(others[j][(c >> j) & 1], w), 16);
+        sum = _mm256_add_epi32(sum, w);
+    }
+    alignas(32) uint32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sum);
+    for (int k = 0; k < m; ++k)
+        out[k] = static_cast<uint16_t>(std::min<uint32_t>(lanes[k] + lanes[4 + k], 0xFFFF));
+}
+
+bool hasAvx2()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
 } // namespace
 
 void interpolateClut(const IccLut16& lut, const ClutCell& cell, const uint16_t* in, uint16_t* out)
 {
+#ifdef TINTWORK_HAVE_AVX2_KERNEL
+    if (lut.outputChannels <= 4 && hasAvx2()) {
+        if (lut.inputChannels == 3)
+            return interpolateCornersAvx2<3>(lut, cell, in, out);
+        if (lut.inputChannels == 4)
+            return interpolateCornersAvx2<4>(lut, cell, in, out);
+    }
+#endif
     const int shape = lut.inputChannels * 16 + lut.outputChannels;
     switch (shape) {
     case 3 * 16 + 3: return interpolateCorners<3, 3>(lut, cell, in, out);

@@ -2,11 +2,11 @@
 
 #include "byte_order.h"
 #include "local_clock.h"
+#include "profile_file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace tintwork {
 
@@ -21,11 +21,6 @@ constexpr uint32_t kCreatedVersion = 0x02200000;
 constexpr std::array<uint32_t, 7> kDeviceClasses = {
     fourcc("abst"), fourcc("link"), fourcc("mntr"), fourcc("nmcl"), fourcc("prtr"), fourcc("scnr"), fourcc("spac"),
 };
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 uint64_t roundUpTo4(uint64_t size)
 {
@@ -122,24 +117,9 @@ int IccProfile::loadFile(const char* path)
     const uint32_t size = readBe32(header);
     if (size < kDirectoryOffset)
         return failWith(kBadProfile);
-    // A size beyond the end of the file is a short read, found before allocating for it.
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        return failWith(kBadProfile);
-    const long length = std::ftell(file.get());
-    if (length < 0)
-        return failWith(kBadProfile);
-    if (size > static_cast<unsigned long>(length))
-        return failWith(kShortIo);
     std::vector<uint8_t> image;
-    try {
-        image.resize(size);
-    } catch (const std::bad_alloc&) {
-        return failWith(kAllocFailed);
-    }
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return failWith(kBadProfile);
-    if (std::fread(image.data(), 1, size, file.get()) != size)
-        return failWith(kShortIo);
+    if (const int status = readFromStart(file.get(), size, image))
+        return failWith(status);
     file.reset();
     return takeImage(std::move(image));
 }

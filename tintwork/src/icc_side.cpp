@@ -3,11 +3,10 @@
 #include "byte_order.h"
 #include "clut_interpolation.h"
 #include "icc_status.h"
+#include "profile_file.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <new>
 
 namespace tintwork {
 
@@ -175,32 +174,13 @@ int loadLutDescription(DeviceSide& side)
 
 int readProfileFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return kCannotOpen;
     uint8_t sizeField[4];
     if (std::fread(sizeField, 1, 4, file.get()) != 4)
         return kShortIo;
-    const uint32_t size = readBe32(sizeField);
-    // A size beyond the file is a short read, found before allocating for it.
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        return kBadProfile;
-    const long length = std::ftell(file.get());
-    if (length < 0 || size > static_cast<unsigned long>(length))
-        return kShortIo;
-    try {
-        bytes.assign(size, 0);
-    } catch (const std::bad_alloc&) {
-        return kAllocFailed;
-    }
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return kBadProfile;
-    if (std::fread(bytes.data(), 1, size, file.get()) != size)
-        return kShortIo;
-    return kOk;
+    return readFromStart(file.get(), readBe32(sizeField), bytes);
 }
 
 int loadIccSide(DeviceSide& side)

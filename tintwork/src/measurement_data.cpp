@@ -1,12 +1,12 @@
 #include "measurement_data.h"
 
 #include "icc_status.h"
+#include "profile_file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,10 +102,7 @@ void storeLab(const double lab[3], uint16_t* out)
 
 int loadMeasurementSide(DeviceSide& side, const std::string& path)
 {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "r"));
+    FileHandle file(std::fopen(path.c_str(), "r"));
     if (!file)
         return kCannotOpen;
     KeywordReader reader(file.get());

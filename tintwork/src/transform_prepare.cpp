@@ -82,8 +82,9 @@ int prepareWhiteShift(Transform& t)
     const std::array<uint16_t, 3>& out = t.out.whiteLab16;
     if (in[0] == 0 || out[0] == 0)
         return kShortIo;
-    t.deltaA = ((int32_t{out[1]} - int32_t{in[1]}) * 45875) >> 16;
-    t.deltaB = ((int32_t{out[2]} - int32_t{in[2]}) * 45875) >> 16;
+    // 45875/65536 is about 0.7; the product needs more than 32 bits for distant whites.
+    t.deltaA = static_cast<int32_t>(((int64_t{out[1]} - in[1]) * 45875) >> 16);
+    t.deltaB = static_cast<int32_t>(((int64_t{out[2]} - in[2]) * 45875) >> 16);
     t.lScale = (uint32_t{out[0]} * 65536u) / in[0];
     t.lOffset = out[0] - ((uint32_t{in[0]} * t.lScale) >> 16);
     const double h = -1.0472;

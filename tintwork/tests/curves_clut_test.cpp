@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -182,6 +183,66 @@ TEST(ClutInterpolation, ConstantThreeInputClutOnlyLosesByTruncation)
         uint16_t out[3] = {};
         ASSERT_EQ(VCMInterpolate(node, out, &lut), 0);
         EXPECT_EQ(out[0], 0x8000) << int(grid);
+    }
+}
+
+// The interpolation written out plainly from its definition, one corner and channel at a time.
+std::vector<uint16_t> referenceInterpolation(const IccLut16& lut, const uint16_t* in)
+{
+    const double x = 65536.0 / (lut.gridPoints - 1);
+    const uint32_t r = uint32_t(std::trunc(x + 0.5));
+    const uint32_t a = VICCDoubleToFixed32(1 / x, VICC_UF32);
+    std::vector<uint32_t> base(lut.inputChannels);
+    std::vector<uint32_t> f(lut.inputChannels);
+    for (int j = 0; j < lut.inputChannels; ++j) {
+        base[j] = (a * in[j]) >> 16;
+        f[j] = uint32_t(std::clamp<int64_t>(int64_t(in[j]) - int64_t(r) * base[j], 0, r));
+    }
+    std::vector<uint16_t> out(lut.outputChannels);
+    for (int k = 0; k < lut.outputChannels; ++k) {
+        uint64_t sum = 0;
+        for (uint32_t c = 0; c < (1u << lut.inputChannels); ++c) {
+            std::vector<uint16_t> index(lut.inputChannels);
+            for (int j = 0; j < lut.inputChannels; ++j)
+                index[j] = uint16_t(base[j] + ((c >> j) & 1));
+            uint32_t w = VCMGetCLUTdata(&lut, index.data())[k];
+            for (int j = 0; j < lut.inputChannels; ++j)
+                w = (a * (((c >> j) & 1) ? f[j] : r - f[j]) * w) >> 16;
+            sum += w;
+        }
+        out[k] = uint16_t(std::min<uint64_t>(sum, 0xFFFF));
+    }
+    return out;
+}
+
+TEST(ClutInterpolation, MatchesTheDefinitionBitForBit)
+{
+    struct Shape {
+        uint8_t in, out, grid;
+    };
+    uint32_t state = 12345;
+    const auto random16 = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return uint16_t(state >> 16);
+    };
+    for (const Shape shape : {Shape{3, 3, 33}, Shape{3, 4, 17}, Shape{4, 3, 9}, Shape{1, 3, 255}, Shape{2, 5, 7},
+                              Shape{3, 3, 7}, Shape{4, 4, 15}}) {
+        size_t points = 1;
+        for (int i = 0; i < shape.in; ++i)
+            points *= shape.grid;
+        std::vector<uint16_t> values(points * shape.out);
+        for (uint16_t& v : values)
+            v = random16();
+        const IccLut16 lut = clutOf(shape.in, shape.out, shape.grid, values);
+        for (int trial = 0; trial < 2000; ++trial) {
+            uint16_t in[4];
+            for (uint16_t& v : in)
+                v = trial < 16 ? uint16_t(trial & 1 ? 0xFFFF : 0) : random16();
+            uint16_t out[8] = {};
+            ASSERT_EQ(VCMInterpolate(in, out, &lut), 0);
+            ASSERT_EQ(std::vector<uint16_t>(out, out + shape.out), referenceInterpolation(lut, in))
+                << int(shape.in) << "x" << int(shape.out) << " grid " << int(shape.grid) << " trial " << trial;
+        }
     }
 }
 

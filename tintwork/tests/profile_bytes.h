@@ -19,14 +19,14 @@ constexpr uint32_t sig(const char (&code)[5])
 
 inline void put16(Bytes& b, size_t at, uint16_t v)
 {
-    b[at] = uint8_t(v >> 8);
-    b[at + 1] = uint8_t(v);
+    b.at(at) = uint8_t(v >> 8);
+    b.at(at + 1) = uint8_t(v);
 }
 
 inline void put32(Bytes& b, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
-        b[at + i] = uint8_t(v >> (24 - 8 * i));
+        b.at(at + i) = uint8_t(v >> (24 - 8 * i));
 }
 
 inline uint32_t get32(const uint8_t* p)

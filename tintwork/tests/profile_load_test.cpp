@@ -58,6 +58,7 @@ TEST_F(ProfileLoad, VersionChecks)
     writeFile(path, smallMonitor(0x01000000));
     EXPECT_EQ(VICCInit(path.c_str()), 16);
     EXPECT_FALSE(holdsProfile());
+    std::remove(path.c_str());
 }
 
 TEST_F(ProfileLoad, SizeMismatchKeepsThePreviousProfile)
@@ -103,6 +104,8 @@ TEST_F(ProfileLoad, FileErrors)
     uint32_t count = 0;
     const uint16_t* entries = nullptr;
     EXPECT_EQ(VICCRedTRC(&count, &entries), 0);
+    for (const std::string& file : {shortHeader, truncated, good})
+        std::remove(file.c_str());
 }
 
 TEST_F(ProfileLoad, MissingTagKeepsTheProfile)

@@ -1,6 +1,7 @@
 // The transform engine end to end: real matrix and LUT profiles, built-in spaces, states,
 // status codes and the pixel arithmetic at its edges.
 #include "profile_fixture.h"
+#include "transform_engine.h"
 
 #include <array>
 #include <cstdio>
@@ -75,21 +76,33 @@ std::vector<std::array<uint16_t, 3>> rgbGrid()
     return grid;
 }
 
-TEST_F(Transform, MatrixProfileToItselfComesBackClose)
+TEST_F(Transform, MatrixProfilesToThemselvesComeBackClose)
 {
-    REQUIRE_FILE(kArgyllSrgb);
+    const char* const profiles[] = {kArgyllSrgb, kArgyllAdobe, "/usr/share/color/argyll/ref/Rec2020.icm",
+                                    "/usr/share/color/argyll/ref/DisplayP3.icm", "/usr/share/color/argyll/ref/ProPhoto.icm",
+                                    kGhostscriptSrgb, "/usr/share/color/icc/sRGB.icc",
+                                    "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"};
     const std::vector<std::array<uint16_t, 3>> grid = rgbGrid();
-    TransformSetup s = setup(1, kArgyllSrgb, 1, kArgyllSrgb, 2, uint32_t(grid.size()));
-    ASSERT_EQ(VCMInit(&s), 0);
-    EXPECT_EQ(VCMInputPCS(), sig("XYZ "));
-    EXPECT_EQ(VCMInputTechnology(), sig("CRT "));
-    std::vector<uint16_t> in;
-    for (const auto& p : grid)
-        in.insert(in.end(), p.begin(), p.end());
-    std::vector<uint16_t> out(in.size());
-    ASSERT_EQ(VCMExec(in.data(), out.data()), 0);
-    for (size_t i = 0; i < in.size(); ++i)
-        ASSERT_LE(levels(out[i], in[i]), 3) << i << ": " << in[i] << " -> " << out[i];
+    int tested = 0;
+    for (const char* profile : profiles) {
+        if (!fs::exists(profile))
+            continue;
+        SCOPED_TRACE(profile);
+        ++tested;
+        TransformSetup s = setup(1, profile, 1, profile, 2, uint32_t(grid.size()));
+        ASSERT_EQ(VCMInit(&s), 0);
+        EXPECT_EQ(VCMInputPCS(), sig("XYZ "));
+        std::vector<uint16_t> in;
+        for (const auto& p : grid)
+            in.insert(in.end(), p.begin(), p.end());
+        std::vector<uint16_t> out(in.size());
+        ASSERT_EQ(VCMExec(in.data(), out.data()), 0);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_LE(levels(out[i], in[i]), 3) << i << ": " << in[i] << " -> " << out[i];
+        VCMEnd();
+    }
+    if (tested == 0)
+        GTEST_SKIP() << "no matrix profiles installed";
 }
 
 TEST_F(Transform, SrgbToABuiltInSpaceAndBack)
@@ -232,6 +245,9 @@ TEST_F(Transform, IdenticalWhitesGiveIdentityAdaptation)
     uint16_t xyz[3] = {0x8000, 0x4000, 0x2000};
     uint16_t pcs[3] = {};
     ASSERT_EQ(VCMDevice2PCS(xyz, pcs), 0);
+    const std::array<double, 9>& t = tintwork::currentTransform().adaptation;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(t[i], i % 4 == 0 ? 1.0 : 0.0, 1e-3) << i; // A is B inverted to 3 places
     const std::vector<uint16_t> out = run({0x8000, 0x4000, 0x2000});
     EXPECT_NEAR(out[0], 0x8000, 64);
     EXPECT_NEAR(out[1], 0x4000, 64);
@@ -248,7 +264,7 @@ TEST_F(Transform, WhiteShiftModeKeepsNeutralsNeutral)
 }
 
 // A scanner profile whose A2B0 is the identity and whose white has X above 1.0.
-Bytes identityLutScanner(double whiteX)
+Bytes identityLutScanner(double whiteX, double whiteY = 1.0, double whiteZ = 0.8)
 {
     const IccHeaderTemplate tmpl{sig("scnr"), sig("MSFT"), 0, sig("RGB "), sig("XYZ ")};
     EXPECT_EQ(VICCCreate(nullptr, &tmpl), 0);
@@ -260,7 +276,7 @@ Bytes identityLutScanner(double whiteX)
                 clut.insert(clut.end(), {uint16_t(r * 0xFFFF), uint16_t(g * 0xFFFF), uint16_t(b * 0xFFFF)});
     const IccLut16 lut{3, 3, 2, 2, 2, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1}, identity, identity, clut.data()};
     const XyzDouble colorant{0.3, 0.3, 0.3};
-    const XyzDouble white{whiteX, 1.0, 0.8};
+    const XyzDouble white{whiteX, whiteY, whiteZ};
     const uint16_t gamma = 0x0100;
     EXPECT_EQ(VICCSetRedColorant(&colorant), 0);
     EXPECT_EQ(VICCSetGreenColorant(&colorant), 0);
@@ -289,6 +305,37 @@ TEST_F(Transform, LutSideWhiteScalingSaturatesInsteadOfWrapping)
     ASSERT_EQ(VCMDevice2PCS(in, pcs), 0);
     EXPECT_EQ(pcs[0], 0xFFFF);
     EXPECT_NEAR(pcs[1], 0x8000, 4); // Y of the white is 1.0
+}
+
+TEST_F(Transform, ZeroWhitePointsFailInsteadOfDividing)
+{
+    const Bytes black = identityLutScanner(0, 0, 0);
+    TransformSetup s = setup(1, nullptr, 24, nullptr, 2);
+    ASSERT_EQ(VCMInit(&s), 0);
+    EXPECT_EQ(VCMSetInIccProfile(uint32_t(black.size()), black.data()), 19);
+    EXPECT_EQ(VCMInputPCS(), 0u);
+    // As a printer's output LUT, whose white the PCS is divided by.
+    Bytes printer = black;
+    put32(printer, 12, sig("prtr"));
+    for (uint32_t i = 0; i < get32(printer.data() + 128); ++i)
+        if (get32(printer.data() + 132 + 12 * i) == sig("A2B0"))
+            put32(printer, 132 + 12 * i, sig("B2A0"));
+    s = setup(24, nullptr, 1, nullptr, 0);
+    ASSERT_EQ(VCMInit(&s), 0);
+    EXPECT_EQ(VCMSetOutIccProfile(uint32_t(printer.size()), printer.data()), 19);
+}
+
+TEST_F(Transform, ProfilesOutsideTheThreeClassesAreRejected)
+{
+    Bytes space = identityLutScanner(0.9642);
+    put32(space, 12, sig("spac"));
+    TransformSetup s = setup(1, nullptr, 24, nullptr);
+    ASSERT_EQ(VCMInit(&s), 0);
+    EXPECT_EQ(VCMSetInIccProfile(uint32_t(space.size()), space.data()), 16);
+    Bytes luv = identityLutScanner(0.9642);
+    put32(luv, 20, sig("HSV "));
+    ASSERT_EQ(VCMInit(&s), 0);
+    EXPECT_EQ(VCMSetInIccProfile(uint32_t(luv.size()), luv.data()), 19);
 }
 
 TEST_F(Transform, MonitorWithoutColorantsAndPrinterWithoutOutputLut)
@@ -414,6 +461,7 @@ TEST_F(Transform, GeneratedProfilesPassAnIccChecker)
         VCMEnd();
         const std::string command = "/usr/bin/iccdump -v1 '" + path + "' >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << kind;
+        std::remove(path.c_str());
     }
 }
 
@@ -468,6 +516,8 @@ TEST_F(Transform, MeasurementDataAsInput)
     EXPECT_EQ(VCMInit(&s), 19);
     s = setup(2, "/nonexistent/data.txt", 24, nullptr);
     EXPECT_EQ(VCMInit(&s), 18);
+    for (const std::string& file : {path, truncated, noKeywords})
+        std::remove(file.c_str());
 }
 
 } // namespace
