@@ -79,6 +79,25 @@ RAWFORGE_API int32_t DSCQNFPreviewExec(DSCImage* view, DSCQNFParam settings);
 /* Writes a copy of the session's QNF file carrying the given settings. */
 RAWFORGE_API int32_t DSCQNFSaveFile(const char* destinationPath, const DSCQNFParam* settings);
 
+/* Converts an RGB image in place from the input to the output colour space of the request
+ * (the first argument is ignored). An output profile file must be a display profile (21). */
+RAWFORGE_API int32_t DSCColorMatchingExec(int32_t ignored, DSCImage* image, DSCCMParam request);
+
+/* The ICC profile of an output colour space (a built-in kind, or kind 1 with a profile file),
+ * for embedding: first its size, then its bytes into a buffer of that size. */
+RAWFORGE_API int32_t DSCGetProfileSize(int32_t outputKind, const char* path, int32_t* size);
+RAWFORGE_API int32_t DSCGetProfileData(int32_t outputKind, const char* path, void* destination);
+
+/* Sharpens the image in place with cross-shaped kernel 0..7 at strength 0..20 (0 = nothing to do);
+ * channel select 0 = red, 1 = green, 2 = blue, 3 = all three. */
+RAWFORGE_API int32_t DSCFilterExec(uint16_t kernelCode, uint16_t strength, int32_t channelSelect, DSCImage* image);
+
+/* Exif values as short display texts (buffer of at least 16 bytes); both return 0.
+ * Rational kinds: 0 shutter speed (APEX), 1 aperture (APEX), 2 focal length, 3 exposure bias.
+ * Short kinds: 4 ISO speed, 5 metering mode, 6 flash (low 16 bits of the value). */
+RAWFORGE_API int32_t DSCExifRationalToChar(int32_t numerator, int32_t denominator, char* text, int32_t kind);
+RAWFORGE_API int32_t DSCExifShortToChar(uint32_t value, char* text, int32_t kind);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,7 @@
 // DSCQNFImagingExec: full development strip by strip from the full Bayer temp file into two
 // result files, then the 8-bit result resampled into the caller's views.
 #include "bayer_files.h"
+#include "colour_match_session.h"
 #include "export_guard.h"
 #include "file_access.h"
 #include "session_develop.h"
@@ -81,8 +82,9 @@ private:
     bool kept_ = false;
 };
 
+// `matching` is null when the strips keep their developed colours.
 int32_t developStrips(const std::string& folder, const StripPlan& plan, StripDeveloper& developer,
-                      ResultFiles& results, const ProgressReport& progress)
+                      ResultFiles& results, const ProgressReport& progress, const ColourMatchingChoice* matching)
 {
     FileHandle mosaicFile(folder + kFullBayer.samples, "rb");
     if (!mosaicFile.isOpen())
@@ -107,6 +109,11 @@ int32_t developStrips(const std::string& folder, const StripPlan& plan, StripDev
         const size_t outPixels = size_t(plan.outputRowCount(strip)) * outWidth;
         if (outPixels > 0) {
             developer.develop(std::span(mosaic.data(), size_t(rows) * width), rows, rgb16.data(), rgb8.data());
+            if (matching) {
+                if (const int32_t code = matchStrip(*matching, rgb16.data(), rgb8.data(), int(outWidth),
+                                                    plan.outputRowCount(strip)))
+                    return code;
+            }
             if (!results.append(rgb8.data(), outPixels * 3, rgb16.data(), outPixels * 3 * sizeof(uint16_t)))
                 return kNoDiskSpace;
         }
@@ -185,7 +192,8 @@ int32_t imagingSession(DSCImage* smallView, DSCImage* largeView, DSCImage* full8
     if (!progress.at(3))
         return kCancelled;
     StripDeveloper developer(plan.width, info.pattern, development.gains, development.tone);
-    if (const int32_t code = developStrips(state.workFolder, plan, developer, results, progress))
+    const ColourMatchingChoice* matching = stripsNeedMatching(state.colourMatching, settings) ? &state.colourMatching : nullptr;
+    if (const int32_t code = developStrips(state.workFolder, plan, developer, results, progress, matching))
         return code;
     if (!progress.at(95))
         return kCancelled;

@@ -1,5 +1,6 @@
 // DSCQNFPreviewExec: the quarter mosaic developed into the caller's view.
 #include "bayer_files.h"
+#include "colour_match_session.h"
 #include "export_guard.h"
 #include "file_access.h"
 #include "session_develop.h"
@@ -43,7 +44,7 @@ int32_t previewSession(DSCImage* view, DSCQNFParam settings)
     if (!developPreview(mosaic, info, development.gains, development.tone, target.view))
         return kGenericError;
     markEightBit(*view);
-    return kOk;
+    return state.colourMatching.enabled ? matchPreview(state.colourMatching, *view) : kOk;
 }
 
 } // namespace

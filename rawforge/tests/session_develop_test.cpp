@@ -116,6 +116,7 @@ TEST_F(SessionTest, PreviewWithColourMatchingStartsFromNeutralSteps)
     settings.contrast = 127;
     Buffer neutral(20, 12, 0);
     ASSERT_EQ(DSCQNFPreviewExec(&neutral.image, settings), 0);
+    ASSERT_EQ(DSCColorMatchingExec(0, &neutral.image, colourRequest()), 0);
     EXPECT_EQ(matched.pixels, neutral.pixels);
 }
 

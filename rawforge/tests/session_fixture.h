@@ -92,11 +92,18 @@ protected:
         removeResultFiles();
     }
 
-    static int32_t open(const std::string& path, DSCQNFParam& settings, int32_t colourMatching = 0)
+    // Built-in sRGB to AdobeRGB: a request the colour engine carries out.
+    static DSCCMParam colourRequest()
     {
         DSCCMParam cm{};
+        cm.inputKind = 24;
         cm.outputKind = 17;
-        return DSCQNFInit(path.c_str(), &settings, cm, colourMatching);
+        return cm;
+    }
+
+    static int32_t open(const std::string& path, DSCQNFParam& settings, int32_t colourMatching = 0)
+    {
+        return DSCQNFInit(path.c_str(), &settings, colourRequest(), colourMatching);
     }
 
     // Opens a session on a fresh small file; returns its path.
