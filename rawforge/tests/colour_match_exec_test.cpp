@@ -185,6 +185,12 @@ TEST(ColourMatchExec, RefusedRequestsLeaveTheImageAndEndTheEngine)
         EXPECT_EQ(image.storage, before);
         EXPECT_EQ(VCMInputPCS(), 0u);
     }
+    // A four-channel input would not fit the three samples per pixel of the row buffer.
+    DSCCMParam cmykInput = builtInRequest(1, kSrgb);
+    cmykInput.inputProfilePath = kPrinterProfile;
+    EXPECT_EQ(DSCColorMatchingExec(0, &image.record, cmykInput), 16);
+    EXPECT_EQ(image.storage, before);
+    EXPECT_EQ(VCMInputPCS(), 0u);
     EXPECT_EQ(DSCColorMatchingExec(0, nullptr, builtInRequest(kSrgb, kSrgb)), 2);
     DSCImage bad = image.record;
     bad.rowBytes = 5;

@@ -80,7 +80,9 @@ void checkProfile(const char* path, const std::vector<Rgb>& developed)
 
 int main(int argc, char** argv)
 {
-    const auto developed = developedPatches(writePatchFile("Lumeta K3"), false, DSCCMParam{}, true);
+    const std::string patchPath = writePatchFile("Lumeta K3");
+    const auto developed = developedPatches(patchPath, false, DSCCMParam{}, true);
+    std::filesystem::remove(patchPath);
     if (developed.size() != kPatchCount) {
         std::fprintf(stderr, "development failed\n");
         return 1;
