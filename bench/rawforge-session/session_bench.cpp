@@ -22,9 +22,9 @@ class OpenSession {
 public:
     OpenSession(int width, int height)
     {
-        qnfsynth::QnfSpec spec;
-        spec.width = uint16_t(width);
-        spec.height = uint16_t(height);
+        qnfsynth::QnfRecipe recipe;
+        recipe.width = uint16_t(width);
+        recipe.height = uint16_t(height);
         std::vector<uint16_t> samples(size_t(width) * height);
         uint32_t noise = 12345;
         for (int y = 0; y < height; ++y) {
@@ -34,7 +34,7 @@ public:
             }
         }
         path_ = (fs::temp_directory_path() / ("session_bench_" + std::to_string(width) + ".qnf")).string();
-        const auto file = qnfsynth::buildQnf(spec, samples);
+        const auto file = qnfsynth::buildQnf(recipe, samples);
         std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
         ok_ = DSCQNFInit(path_.c_str(), &settings_, DSCCMParam{}, 0) == 0;
     }

@@ -27,9 +27,9 @@ std::string profilePath(const char* name)
 
 std::string patchFile(const std::string& model)
 {
-    auto spec = smallSpec(600, 400);
-    spec.exif.model = model;
-    return writeScratchFile("patches.qnf", qnfBytes(spec));
+    auto recipe = smallRecipe(600, 400);
+    recipe.exif.model = model;
+    return writeScratchFile("patches.qnf", qnfBytes(recipe));
 }
 
 // Largest difference between the developed patches and the chart, over the colour patches and

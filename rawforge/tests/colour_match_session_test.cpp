@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        path_ = writeScratchFile("cm-full.qnf", qnfBytes(smallSpec(96, 80)));
+        path_ = writeScratchFile("cm-full.qnf", qnfBytes(smallRecipe(96, 80)));
     }
     std::string path_;
 };

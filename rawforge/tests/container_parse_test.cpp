@@ -34,12 +34,12 @@ int32_t parseCopy(const std::vector<uint8_t>& file)
 
 TEST(ContainerParse, ReadsGeometrySettingsAndGains)
 {
-    auto spec = rawtest::smallSpec(64, 48);
-    spec.bits = 14;
-    spec.storage = 'R';
-    spec.patternField = 3;
-    spec.rifHead = {9, 2, 0xFF, 1, 3, 5, 0x3C, 0};
-    const auto file = rawtest::qnfBytes(spec);
+    auto recipe = rawtest::smallRecipe(64, 48);
+    recipe.bits = 14;
+    recipe.storage = 'R';
+    recipe.patternField = 3;
+    recipe.rifHead = {9, 2, 0xFF, 1, 3, 5, 0x3C, 0};
+    const auto file = rawtest::qnfBytes(recipe);
     QnfParsed parsed;
     ASSERT_EQ(parseQnf(file, parsed), 0);
     EXPECT_EQ(parsed.width, 64);
@@ -49,8 +49,8 @@ TEST(ContainerParse, ReadsGeometrySettingsAndGains)
     EXPECT_EQ(parsed.layout.patternCode, 2);
     EXPECT_EQ(parsed.layout.versionCode, 0);
     EXPECT_EQ(size_t(parsed.layout.dataOffset), file.size() - 64 * 48 * 2);
-    EXPECT_EQ(parsed.layout.wbgScale[0], spec.wbgScale[0]);
-    EXPECT_EQ(parsed.layout.wbgGain[3], spec.wbgGain[3]);
+    EXPECT_EQ(parsed.layout.wbgScale[0], recipe.wbgScale[0]);
+    EXPECT_EQ(parsed.layout.wbgGain[3], recipe.wbgGain[3]);
     EXPECT_EQ(parsed.iso, 282);
     EXPECT_EQ(parsed.settings.recorded, 9);
     EXPECT_EQ(parsed.settings.saturation, 2);
@@ -59,19 +59,19 @@ TEST(ContainerParse, ReadsGeometrySettingsAndGains)
     EXPECT_EQ(parsed.settings.whiteBalance, 3);
     EXPECT_EQ(parsed.settings.colourMode, 5);
     for (size_t i = 0; i < 12; ++i) {
-        EXPECT_EQ(parsed.settings.wbPresets[i], spec.wbPresets[i]);
-        EXPECT_EQ(parsed.settings.matrixSource[i], spec.matrixSource[i]);
+        EXPECT_EQ(parsed.settings.wbPresets[i], recipe.wbPresets[i]);
+        EXPECT_EQ(parsed.settings.matrixSource[i], recipe.matrixSource[i]);
     }
 }
 
 TEST(ContainerParse, ClampsSaturationAndContrastOnly)
 {
-    auto spec = rawtest::smallSpec();
-    spec.rifHead[1] = 5;
-    spec.rifHead[2] = uint8_t(-5);
-    spec.rifHead[3] = 127;
+    auto recipe = rawtest::smallRecipe();
+    recipe.rifHead[1] = 5;
+    recipe.rifHead[2] = uint8_t(-5);
+    recipe.rifHead[3] = 127;
     QnfParsed parsed;
-    ASSERT_EQ(parseQnf(rawtest::qnfBytes(spec), parsed), 0);
+    ASSERT_EQ(parseQnf(rawtest::qnfBytes(recipe), parsed), 0);
     EXPECT_EQ(parsed.settings.saturation, 3);
     EXPECT_EQ(parsed.settings.contrast, -3);
     EXPECT_EQ(parsed.settings.sharpness, 127);
@@ -79,27 +79,27 @@ TEST(ContainerParse, ClampsSaturationAndContrastOnly)
 
 TEST(ContainerParse, BothVersionsAccepted)
 {
-    auto spec = rawtest::smallSpec();
-    spec.version = "5187xyz";
+    auto recipe = rawtest::smallRecipe();
+    recipe.version = "5187xyz";
     QnfParsed parsed;
-    ASSERT_EQ(parseQnf(rawtest::qnfBytes(spec), parsed), 0);
+    ASSERT_EQ(parseQnf(rawtest::qnfBytes(recipe), parsed), 0);
     EXPECT_EQ(parsed.layout.versionCode, 2);
 }
 
 TEST(ContainerParse, UnknownFieldValuesAndMissingBlocksKeepEarlierValues)
 {
-    auto spec = rawtest::smallSpec();
-    spec.patternField = 0x00010004;
-    spec.bits = 11;
-    spec.withWbg = false;
-    spec.withRif = false;
+    auto recipe = rawtest::smallRecipe();
+    recipe.patternField = 0x00010004;
+    recipe.bits = 11;
+    recipe.withWbg = false;
+    recipe.withRif = false;
     QnfParsed parsed;
     parsed.layout.patternCode = 2;
     parsed.depthCode = 4;
     parsed.layout.wbgGain[1] = 777;
     parsed.iso = 400;
     parsed.settings.colourMode = 6;
-    ASSERT_EQ(parseQnf(rawtest::qnfBytes(spec), parsed), 0);
+    ASSERT_EQ(parseQnf(rawtest::qnfBytes(recipe), parsed), 0);
     EXPECT_EQ(parsed.layout.patternCode, 2);
     EXPECT_EQ(parsed.depthCode, 4);
     EXPECT_EQ(parsed.layout.wbgGain[1], 777);
@@ -118,7 +118,7 @@ TEST(ContainerParse, IsoCodes)
 
 TEST(ContainerParse, MalformedFilesGiveTheirCodes)
 {
-    const auto good = rawtest::qnfBytes(rawtest::smallSpec());
+    const auto good = rawtest::qnfBytes(rawtest::smallRecipe());
     const size_t block = firstBlockAfterPrd(good);
     struct Case {
         const char* name;
@@ -155,10 +155,10 @@ TEST(ContainerParse, MalformedFilesGiveTheirCodes)
 TEST(ContainerParse, ShortBlocksRefused)
 {
     // A WBG or RIF block too short for its fields is malformed; made by renaming an opaque block.
-    auto spec = rawtest::smallSpec();
-    spec.withWbg = false;
-    spec.withRif = false;
-    const auto file = rawtest::qnfBytes(spec);
+    auto recipe = rawtest::smallRecipe();
+    recipe.withWbg = false;
+    recipe.withRif = false;
+    const auto file = rawtest::qnfBytes(recipe);
     const size_t block = firstBlockAfterPrd(file); // an opaque block of 12 bytes
     for (const char* tag : {"RIF", "WBG"}) {
         auto renamed = file;
@@ -169,9 +169,9 @@ TEST(ContainerParse, ShortBlocksRefused)
 
 TEST(ContainerParse, EveryTruncationIsRefused)
 {
-    auto spec = rawtest::smallSpec(20, 20);
-    spec.storage = 'Y';
-    const auto file = rawtest::qnfBytes(spec);
+    auto recipe = rawtest::smallRecipe(20, 20);
+    recipe.storage = 'Y';
+    const auto file = rawtest::qnfBytes(recipe);
     for (size_t size = 0; size < file.size(); ++size) {
         const std::vector<uint8_t> cut(file.begin(), file.begin() + std::ptrdiff_t(size));
         const int32_t code = parseCopy(cut);

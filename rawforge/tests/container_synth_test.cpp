@@ -44,11 +44,11 @@ std::string asciiAt(const uint8_t* tiff, size_t size, const std::array<uint32_t,
 
 TEST(ContainerSynth, TtwBlockHoldsMakeModelAndExposureData)
 {
-    auto spec = rawtest::smallSpec();
-    spec.exif.model = "Lumeta K2";
-    spec.exif.dateTimeOriginal = "2026:05:02 16:03:55";
-    spec.unknownBlocks = 2;
-    const auto file = rawtest::qnfBytes(spec);
+    auto recipe = rawtest::smallRecipe();
+    recipe.exif.model = "Lumeta K2";
+    recipe.exif.dateTimeOriginal = "2026:05:02 16:03:55";
+    recipe.unknownBlocks = 2;
+    const auto file = rawtest::qnfBytes(recipe);
 
     size_t at = 8;
     const size_t end = be32(file, 4) + 8;

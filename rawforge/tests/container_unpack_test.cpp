@@ -15,10 +15,10 @@ struct PatchedFile {
 
 PatchedFile fileWithData(char storage, int bits, std::initializer_list<uint8_t> firstBytes)
 {
-    auto spec = rawtest::smallSpec(20, 20);
-    spec.storage = storage;
-    spec.bits = bits;
-    PatchedFile out{rawtest::qnfBytes(spec), {}};
+    auto recipe = rawtest::smallRecipe(20, 20);
+    recipe.storage = storage;
+    recipe.bits = bits;
+    PatchedFile out{rawtest::qnfBytes(recipe), {}};
     EXPECT_EQ(rawforge::parseQnf(out.file, out.parsed), 0);
     std::copy(firstBytes.begin(), firstBytes.end(), out.file.begin() + out.parsed.layout.dataOffset);
     return out;
@@ -61,10 +61,10 @@ TEST(ContainerUnpack, StorageAndDepthRules)
 TEST(ContainerUnpack, WholeMosaicComesBackInEveryStorage)
 {
     for (char storage : {'L', 'R', 'Y'}) {
-        auto spec = rawtest::smallSpec(36, 22);
-        spec.storage = storage;
-        const auto samples = rawtest::sceneSamples(spec);
-        const auto file = qnfsynth::buildQnf(spec, samples);
+        auto recipe = rawtest::smallRecipe(36, 22);
+        recipe.storage = storage;
+        const auto samples = rawtest::sceneSamples(recipe);
+        const auto file = qnfsynth::buildQnf(recipe, samples);
         QnfParsed parsed;
         ASSERT_EQ(rawforge::parseQnf(file, parsed), 0);
         std::vector<uint16_t> out(samples.size());
@@ -85,7 +85,7 @@ TEST(ContainerUnpack, RefusesTooSmallTargetOrData)
 
 TEST(ContainerSave, RewritesOnlyTheFourSettingBytes)
 {
-    const auto original = rawtest::qnfBytes(rawtest::smallSpec());
+    const auto original = rawtest::qnfBytes(rawtest::smallRecipe());
     auto file = original;
     DSCQNFParam settings{};
     settings.recorded = 0xEE;
@@ -112,9 +112,9 @@ TEST(ContainerSave, RewritesOnlyTheFourSettingBytes)
 
 TEST(ContainerSave, FileWithoutRifUnchangedAndBrokenFileRefused)
 {
-    auto spec = rawtest::smallSpec();
-    spec.withRif = false;
-    const auto original = rawtest::qnfBytes(spec);
+    auto recipe = rawtest::smallRecipe();
+    recipe.withRif = false;
+    const auto original = rawtest::qnfBytes(recipe);
     auto file = original;
     DSCQNFParam settings{};
     settings.saturation = 3;

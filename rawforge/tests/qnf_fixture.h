@@ -15,25 +15,25 @@ namespace rawtest {
 
 namespace fs = std::filesystem;
 
-inline qnfsynth::QnfSpec smallSpec(uint16_t width = 64, uint16_t height = 48)
+inline qnfsynth::QnfRecipe smallRecipe(uint16_t width = 64, uint16_t height = 48)
 {
-    qnfsynth::QnfSpec spec;
-    spec.width = width;
-    spec.height = height;
-    return spec;
+    qnfsynth::QnfRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    return recipe;
 }
 
-// Colour patches mosaicked by the spec's pattern, at its bit depth.
-inline std::vector<uint16_t> sceneSamples(const qnfsynth::QnfSpec& spec)
+// Colour patches mosaicked by the recipe's pattern, at its bit depth.
+inline std::vector<uint16_t> sceneSamples(const qnfsynth::QnfRecipe& recipe)
 {
-    const auto image = qnfsynth::renderScene(qnfsynth::Scene::patches, spec.width, spec.height, 1);
-    const int bits = spec.storage == 'Y' ? 12 : spec.bits;
-    return qnfsynth::mosaicOf(image, int(spec.patternField - 1) & 3, 1.9, 1.5, bits);
+    const auto image = qnfsynth::renderScene(qnfsynth::Scene::patches, recipe.width, recipe.height, 1);
+    const int bits = recipe.storage == 'Y' ? 12 : recipe.bits;
+    return qnfsynth::mosaicOf(image, int(recipe.patternField - 1) & 3, 1.9, 1.5, bits);
 }
 
-inline std::vector<uint8_t> qnfBytes(const qnfsynth::QnfSpec& spec)
+inline std::vector<uint8_t> qnfBytes(const qnfsynth::QnfRecipe& recipe)
 {
-    return qnfsynth::buildQnf(spec, sceneSamples(spec));
+    return qnfsynth::buildQnf(recipe, sceneSamples(recipe));
 }
 
 inline fs::path scratchFolder()

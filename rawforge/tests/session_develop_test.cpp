@@ -86,10 +86,10 @@ int32_t developFull(const DSCQNFParam& settings, Buffer& small, Buffer& large, D
 
 TEST_F(SessionTest, PreviewDevelopsTheQuarterMosaicIntoTheView)
 {
-    auto spec = smallSpec(96, 64);
-    spec.patternField = 4;
-    spec.rifHead[3] = 1;
-    const auto file = qnfBytes(spec);
+    auto recipe = smallRecipe(96, 64);
+    recipe.patternField = 4;
+    recipe.rifHead[3] = 1;
+    const auto file = qnfBytes(recipe);
     DSCQNFParam settings{};
     ASSERT_EQ(open(writeScratchFile("preview.qnf", file), settings), 0);
     for (int layout : {0, 1, 2}) {
@@ -104,7 +104,7 @@ TEST_F(SessionTest, PreviewDevelopsTheQuarterMosaicIntoTheView)
 
 TEST_F(SessionTest, PreviewWithColourMatchingStartsFromNeutralSteps)
 {
-    const std::string path = writeScratchFile("cm.qnf", qnfBytes(smallSpec(96, 64)));
+    const std::string path = writeScratchFile("cm.qnf", qnfBytes(smallRecipe(96, 64)));
     DSCQNFParam settings{};
     ASSERT_EQ(open(path, settings, 1), 0);
     settings.saturation = 2;
@@ -122,7 +122,7 @@ TEST_F(SessionTest, PreviewWithColourMatchingStartsFromNeutralSteps)
 
 TEST_F(SessionTest, StandardMatrixStaysUntilNextInit)
 {
-    const std::string path = writeScratchFile("matrix.qnf", qnfBytes(smallSpec(96, 64)));
+    const std::string path = writeScratchFile("matrix.qnf", qnfBytes(smallRecipe(96, 64)));
     DSCQNFParam settings{};
     ASSERT_EQ(open(path, settings), 0);
     Buffer fresh(20, 12, 0);
@@ -169,10 +169,10 @@ TEST_F(SessionTest, DevelopmentsNeedASessionAndSettingsTheTablesHold)
 
 TEST_F(SessionTest, FullDevelopmentLeavesTwoResultFilesAndFillsTheViews)
 {
-    auto spec = smallSpec(72, 58);
-    spec.storage = 'Y';
-    spec.patternField = 2;
-    const auto file = qnfBytes(spec);
+    auto recipe = smallRecipe(72, 58);
+    recipe.storage = 'Y';
+    recipe.patternField = 2;
+    const auto file = qnfBytes(recipe);
     DSCQNFParam settings{};
     ASSERT_EQ(open(writeScratchFile("full.qnf", file), settings), 0);
     settings.sharpness = 1;
@@ -212,7 +212,7 @@ TEST_F(SessionTest, FullDevelopmentLeavesTwoResultFilesAndFillsTheViews)
 TEST_F(SessionTest, ProgressReportsAndCancelAtEachOfThem)
 {
     DSCQNFParam settings{};
-    openSmall(settings, smallSpec(40, 232)); // 224 result rows: 25 strips of 8 and one of 24
+    openSmall(settings, smallRecipe(40, 232)); // 224 result rows: 25 strips of 8 and one of 24
     Buffer small(8, 6, 0), large(16, 12, 0);
     DSCImage full8{}, full16{};
     ASSERT_EQ(developFull(settings, small, large, full8, full16), 0);
@@ -253,7 +253,7 @@ TEST_F(SessionTest, CancelAtFirstReportReadsNoBayerFile)
 TEST_F(SessionTest, ShortResultWriteDeletesTheResults)
 {
     DSCQNFParam settings{};
-    openSmall(settings, smallSpec(64, 48));
+    openSmall(settings, smallRecipe(64, 48));
     Buffer small(8, 6, 0), large(16, 12, 0);
     DSCImage full8{}, full16{};
     {
@@ -283,7 +283,7 @@ namespace {
 int twoDevelopmentsNamedZeroThenOne()
 {
     DSCQNFParam settings{};
-    const std::string path = writeScratchFile("names.qnf", qnfBytes(smallSpec()));
+    const std::string path = writeScratchFile("names.qnf", qnfBytes(smallRecipe()));
     if (DSCQNFInit(path.c_str(), &settings, DSCCMParam{}, 0) != 0)
         return 2;
     Buffer small(8, 6, 0), large(16, 12, 0);

@@ -107,9 +107,9 @@ protected:
     }
 
     // Opens a session on a fresh small file; returns its path.
-    static std::string openSmall(DSCQNFParam& settings, const qnfsynth::QnfSpec& spec = smallSpec())
+    static std::string openSmall(DSCQNFParam& settings, const qnfsynth::QnfRecipe& recipe = smallRecipe())
     {
-        const std::string path = writeScratchFile("session.qnf", qnfBytes(spec));
+        const std::string path = writeScratchFile("session.qnf", qnfBytes(recipe));
         EXPECT_EQ(open(path, settings), 0);
         return path;
     }

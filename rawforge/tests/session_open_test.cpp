@@ -22,16 +22,16 @@ DSCImage headerOf(const std::string& name)
 
 TEST_F(SessionTest, InitFillsSettingsAndLeavesBothMosaicsOnDisk)
 {
-    auto spec = smallSpec(64, 48);
-    spec.rifHead = {7, 9, uint8_t(-9), 1, 2, 4, 0x40, 0};
+    auto recipe = smallRecipe(64, 48);
+    recipe.rifHead = {7, 9, uint8_t(-9), 1, 2, 4, 0x40, 0};
     DSCQNFParam settings{};
-    openSmall(settings, spec);
+    openSmall(settings, recipe);
     EXPECT_EQ(settings.recorded, 7);
     EXPECT_EQ(settings.saturation, 3);
     EXPECT_EQ(settings.contrast, -3);
     EXPECT_EQ(settings.whiteBalance, 2);
     EXPECT_EQ(settings.colourMode, 4);
-    EXPECT_EQ(settings.matrixSource[11], spec.matrixSource[11]);
+    EXPECT_EQ(settings.matrixSource[11], recipe.matrixSource[11]);
 
     const DSCImage full = headerOf("~fbayer_tmp.tmp");
     EXPECT_EQ(full.width, 64);
@@ -46,7 +46,7 @@ TEST_F(SessionTest, InitFillsSettingsAndLeavesBothMosaicsOnDisk)
 
     // The full mosaic on disk is the file's sensor data, host order.
     const auto onDisk = readFileBytes(workFolder() + "fbayer_tmp.tmp");
-    const auto samples = sceneSamples(spec);
+    const auto samples = sceneSamples(recipe);
     EXPECT_EQ(std::memcmp(onDisk.data(), samples.data(), onDisk.size()), 0);
 }
 
@@ -75,7 +75,7 @@ TEST_F(SessionTest, ImageHeaderIsWrittenFieldByField)
 
 TEST_F(SessionTest, NotQnfGives4BeforeAnythingIsWritten)
 {
-    auto bytes = qnfBytes(smallSpec());
+    auto bytes = qnfBytes(smallRecipe());
     bytes[2] = 'X';
     DSCQNFParam settings{};
     settings.colourMode = 5;
@@ -86,7 +86,7 @@ TEST_F(SessionTest, NotQnfGives4BeforeAnythingIsWritten)
 
 TEST_F(SessionTest, FreeSpaceThreshold)
 {
-    const std::string path = writeScratchFile("space.qnf", qnfBytes(smallSpec()));
+    const std::string path = writeScratchFile("space.qnf", qnfBytes(smallRecipe()));
     DSCQNFParam settings{};
     rawforge::setFreeSpaceQuery([](const std::string&) { return std::optional<uint64_t>(62'999'999); });
     EXPECT_EQ(open(path, settings), 9);
@@ -99,18 +99,18 @@ TEST_F(SessionTest, FreeSpaceThreshold)
 
 TEST_F(SessionTest, InitFailureCodes)
 {
-    auto badVersion = qnfBytes(smallSpec());
+    auto badVersion = qnfBytes(smallRecipe());
     std::memcpy(&badVersion[16], "5190", 4);
-    auto noPrd = qnfBytes(smallSpec());
+    auto noPrd = qnfBytes(smallRecipe());
     noPrd[9] = 'Z';
-    auto truncated = qnfBytes(smallSpec());
+    auto truncated = qnfBytes(smallRecipe());
     truncated.pop_back();
     const std::pair<std::string, int32_t> cases[] = {
         {(scratchFolder() / "missing.qnf").string(), 6},
         {writeScratchFile("version.qnf", badVersion), 5},
         {writeScratchFile("noprd.qnf", noPrd), 1},
         {writeScratchFile("truncated.qnf", truncated), 1},
-        {writeScratchFile("tiny.qnf", qnfBytes(smallSpec(18, 40))), 1},
+        {writeScratchFile("tiny.qnf", qnfBytes(smallRecipe(18, 40))), 1},
         {scratchFolder().string(), 6},
     };
     for (const auto& [path, code] : cases) {
@@ -126,14 +126,14 @@ TEST_F(SessionTest, TempFileThatCannotBeCreatedGives6)
 {
     fs::create_directory(workFolder() + "sbayer_tmp.tmp");
     DSCQNFParam settings{};
-    EXPECT_EQ(open(writeScratchFile("a.qnf", qnfBytes(smallSpec())), settings), 6);
+    EXPECT_EQ(open(writeScratchFile("a.qnf", qnfBytes(smallRecipe())), settings), 6);
     fs::remove(workFolder() + "sbayer_tmp.tmp");
     EXPECT_FALSE(anyBayerFile());
 }
 
 TEST_F(SessionTest, ShortTempWriteGives9AndRemovesTempFiles)
 {
-    const std::string path = writeScratchFile("big.qnf", qnfBytes(smallSpec(64, 48)));
+    const std::string path = writeScratchFile("big.qnf", qnfBytes(smallRecipe(64, 48)));
     DSCQNFParam settings{};
     {
         FileSizeLimit limit(4000); // the full mosaic needs 6144 bytes
@@ -147,7 +147,7 @@ TEST_F(SessionTest, RefusedFileKeepsTheOpenSession)
 {
     DSCQNFParam settings{};
     openSmall(settings);
-    auto bad = qnfBytes(smallSpec());
+    auto bad = qnfBytes(smallRecipe());
     bad[0] = 1;
     DSCQNFParam other{};
     EXPECT_EQ(open(writeScratchFile("bad.qnf", bad), other), 4);
@@ -181,7 +181,7 @@ TEST_F(SessionTest, WorkingFolderThatIsASymlinkIsRefused)
     fs::rename(link, aside);
     fs::create_directory_symlink(aside, link);
     DSCQNFParam settings{};
-    const int32_t code = open(writeScratchFile("link.qnf", qnfBytes(smallSpec())), settings);
+    const int32_t code = open(writeScratchFile("link.qnf", qnfBytes(smallRecipe())), settings);
     fs::remove(link);
     fs::rename(aside, link);
     EXPECT_EQ(code, 1);

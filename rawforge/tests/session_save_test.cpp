@@ -7,9 +7,9 @@ using namespace rawtest;
 TEST_F(SessionTest, UnchangedSettingsSaveAByteIdenticalCopy)
 {
     DSCQNFParam settings{};
-    auto spec = smallSpec();
-    spec.rifHead = {1, 2, uint8_t(-1), 1, 3, 2, 0x35, 0};
-    const std::string source = openSmall(settings, spec);
+    auto recipe = smallRecipe();
+    recipe.rifHead = {1, 2, uint8_t(-1), 1, 3, 2, 0x35, 0};
+    const std::string source = openSmall(settings, recipe);
     const std::string copy = (scratchFolder() / "copy.qnf").string();
     ASSERT_EQ(DSCQNFSaveFile(copy.c_str(), &settings), 0);
     EXPECT_EQ(readFileBytes(copy), readFileBytes(source));

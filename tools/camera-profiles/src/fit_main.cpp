@@ -16,13 +16,13 @@ namespace {
 
 std::string writePatchFile(const std::string& model)
 {
-    qnfsynth::QnfSpec spec;
-    spec.width = 1200;
-    spec.height = 800;
-    spec.exif.model = model;
-    const auto scene = qnfsynth::renderScene(qnfsynth::Scene::patches, spec.width, spec.height, 1);
-    const auto samples = qnfsynth::mosaicOf(scene, 0, 1.9, 1.5, spec.bits);
-    const auto bytes = qnfsynth::buildQnf(spec, samples);
+    qnfsynth::QnfRecipe recipe;
+    recipe.width = 1200;
+    recipe.height = 800;
+    recipe.exif.model = model;
+    const auto scene = qnfsynth::renderScene(qnfsynth::Scene::patches, recipe.width, recipe.height, 1);
+    const auto samples = qnfsynth::mosaicOf(scene, 0, 1.9, 1.5, recipe.bits);
+    const auto bytes = qnfsynth::buildQnf(recipe, samples);
     const std::string path = (std::filesystem::temp_directory_path() / "camera-profile-fit.qnf").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;

@@ -41,13 +41,13 @@ std::array<uint16_t, 12> twelveValues(const std::string& list)
 }
 
 // WBG gains are stored as value / 2^(6 + scale): red and blue with scale 1, green 64 / 64.
-void placeCameraGains(qnfsynth::QnfSpec& spec, int pattern, double red, double blue)
+void placeCameraGains(qnfsynth::QnfRecipe& recipe, int pattern, double red, double blue)
 {
     const auto gains = qnfsynth::cellGains(pattern, red, blue);
     for (size_t i = 0; i < 4; ++i) {
         const bool green = gains[i] == 1.0;
-        spec.wbgScale[i] = green ? 0 : 1;
-        spec.wbgGain[i] = uint16_t(std::lround(gains[i] * (green ? 64 : 128)));
+        recipe.wbgScale[i] = green ? 0 : 1;
+        recipe.wbgGain[i] = uint16_t(std::lround(gains[i] * (green ? 64 : 128)));
     }
 }
 
@@ -74,40 +74,40 @@ int main(int argc, char** argv)
         return options.count(key) ? std::strtol(options[key].c_str(), nullptr, 0) : fallback;
     };
 
-    qnfsynth::QnfSpec spec;
-    spec.width = uint16_t(number("--width", spec.width));
-    spec.height = uint16_t(number("--height", spec.height));
-    spec.bits = int(number("--bits", 12));
-    spec.storage = options.count("--storage") ? options["--storage"][0] : 'L';
+    qnfsynth::QnfRecipe recipe;
+    recipe.width = uint16_t(number("--width", recipe.width));
+    recipe.height = uint16_t(number("--height", recipe.height));
+    recipe.bits = int(number("--bits", 12));
+    recipe.storage = options.count("--storage") ? options["--storage"][0] : 'L';
     const int pattern = int(number("--pattern", 0)) & 3;
-    spec.patternField = uint32_t(pattern + 1);
+    recipe.patternField = uint32_t(pattern + 1);
     if (options.count("--version"))
-        spec.version = options["--version"];
-    spec.withWbg = !options.count("--no-wbg");
-    spec.withRif = !options.count("--no-rif");
-    spec.withTtw = !options.count("--no-ttw");
-    spec.unknownBlocks = int(number("--unknown-blocks", 1));
+        recipe.version = options["--version"];
+    recipe.withWbg = !options.count("--no-wbg");
+    recipe.withRif = !options.count("--no-rif");
+    recipe.withTtw = !options.count("--no-ttw");
+    recipe.unknownBlocks = int(number("--unknown-blocks", 1));
     const double red = options.count("--red-gain") ? std::atof(options["--red-gain"].c_str()) : 1.9;
     const double blue = options.count("--blue-gain") ? std::atof(options["--blue-gain"].c_str()) : 1.5;
-    placeCameraGains(spec, pattern, red, blue);
-    spec.rifHead[1] = uint8_t(number("--saturation", 0));
-    spec.rifHead[2] = uint8_t(number("--contrast", 0));
-    spec.rifHead[3] = uint8_t(number("--sharpness", 0));
-    spec.rifHead[4] = uint8_t(number("--wb", 0));
-    spec.rifHead[5] = uint8_t(number("--mode", 0));
-    spec.rifHead[6] = uint8_t(number("--iso", 0x30));
+    placeCameraGains(recipe, pattern, red, blue);
+    recipe.rifHead[1] = uint8_t(number("--saturation", 0));
+    recipe.rifHead[2] = uint8_t(number("--contrast", 0));
+    recipe.rifHead[3] = uint8_t(number("--sharpness", 0));
+    recipe.rifHead[4] = uint8_t(number("--wb", 0));
+    recipe.rifHead[5] = uint8_t(number("--mode", 0));
+    recipe.rifHead[6] = uint8_t(number("--iso", 0x30));
     if (options.count("--presets"))
-        spec.wbPresets = twelveValues(options["--presets"]);
+        recipe.wbPresets = twelveValues(options["--presets"]);
     if (options.count("--matrix"))
-        spec.matrixSource = twelveValues(options["--matrix"]);
-    spec.exif.model = "Lumeta " + (options.count("--camera") ? options["--camera"] : std::string("K3"));
+        recipe.matrixSource = twelveValues(options["--matrix"]);
+    recipe.exif.model = "Lumeta " + (options.count("--camera") ? options["--camera"] : std::string("K3"));
     if (options.count("--date"))
-        spec.exif.dateTimeOriginal = options["--date"];
+        recipe.exif.dateTimeOriginal = options["--date"];
     static constexpr uint16_t kIsoOfCode[] = {100, 109, 119, 130, 141, 154, 168, 183, 200, 218, 238, 259, 282,
                                               308, 335, 366, 400, 436, 475, 518, 565, 615, 671, 731, 800};
-    const int isoCode = spec.rifHead[6];
-    spec.exif.isoSpeed = (isoCode >= 0x30 && isoCode <= 0x48) ? kIsoOfCode[isoCode - 0x30] : 100;
-    if (spec.width == 0 || spec.height == 0)
+    const int isoCode = recipe.rifHead[6];
+    recipe.exif.isoSpeed = (isoCode >= 0x30 && isoCode <= 0x48) ? kIsoOfCode[isoCode - 0x30] : 100;
+    if (recipe.width == 0 || recipe.height == 0)
         return fail("the sensor needs a size");
 
     qnfsynth::RgbImage image;
@@ -115,16 +115,16 @@ int main(int argc, char** argv)
         const auto loaded = qnfsynth::readPpm(options["--image"]);
         if (!loaded)
             return fail("cannot read " + options["--image"] + " as a P6 image");
-        image = qnfsynth::scaledTo(*loaded, spec.width, spec.height);
+        image = qnfsynth::scaledTo(*loaded, recipe.width, recipe.height);
     } else {
         const auto scene = qnfsynth::sceneNamed(options.count("--scene") ? options["--scene"] : "patches");
         if (!scene)
             return fail("unknown scene");
-        image = qnfsynth::renderScene(*scene, spec.width, spec.height, uint32_t(number("--seed", 1)));
+        image = qnfsynth::renderScene(*scene, recipe.width, recipe.height, uint32_t(number("--seed", 1)));
     }
-    const int bits = spec.storage == 'Y' ? 12 : spec.bits;
+    const int bits = recipe.storage == 'Y' ? 12 : recipe.bits;
     const auto samples = qnfsynth::mosaicOf(image, pattern, red, blue, bits);
-    const auto file = qnfsynth::buildQnf(spec, samples);
+    const auto file = qnfsynth::buildQnf(recipe, samples);
 
     std::ofstream out(options["--out"], std::ios::binary);
     if (!out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size())) || !out.flush())

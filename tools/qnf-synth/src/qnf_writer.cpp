@@ -37,38 +37,38 @@ void block(ByteWriter& out, const char (&name)[4], const std::vector<uint8_t>& c
     out.raw(content.data(), content.size());
 }
 
-std::vector<uint8_t> prdContent(const QnfSpec& spec)
+std::vector<uint8_t> prdContent(const QnfRecipe& recipe)
 {
     ByteWriter c;
     char version[8] = {};
-    std::memcpy(version, spec.version.data(), std::min<size_t>(spec.version.size(), 8));
+    std::memcpy(version, recipe.version.data(), std::min<size_t>(recipe.version.size(), 8));
     c.raw(version, 8);
-    c.be16(spec.height);
-    c.be16(spec.width);
+    c.be16(recipe.height);
+    c.be16(recipe.width);
     c.raw("\x01\x00\x00\x00\x00", 5); // recorded, not read
-    c.byte(uint8_t(spec.bits));
-    c.byte(uint8_t(spec.storage));
+    c.byte(uint8_t(recipe.bits));
+    c.byte(uint8_t(recipe.storage));
     c.byte(0);
-    c.be32(spec.patternField);
+    c.be32(recipe.patternField);
     return c.bytes();
 }
 
-std::vector<uint8_t> wbgContent(const QnfSpec& spec)
+std::vector<uint8_t> wbgContent(const QnfRecipe& recipe)
 {
     ByteWriter c;
-    c.raw(spec.wbgScale.data(), 4);
-    for (uint16_t gain : spec.wbgGain)
+    c.raw(recipe.wbgScale.data(), 4);
+    for (uint16_t gain : recipe.wbgGain)
         c.be16(gain);
     return c.bytes();
 }
 
-std::vector<uint8_t> rifContent(const QnfSpec& spec)
+std::vector<uint8_t> rifContent(const QnfRecipe& recipe)
 {
     ByteWriter c;
-    c.raw(spec.rifHead.data(), spec.rifHead.size());
-    for (uint16_t v : spec.wbPresets)
+    c.raw(recipe.rifHead.data(), recipe.rifHead.size());
+    for (uint16_t v : recipe.wbPresets)
         c.be16(v);
-    for (uint16_t v : spec.matrixSource)
+    for (uint16_t v : recipe.matrixSource)
         c.be16(v);
     c.raw("\0\0\0\0\0\0\0\0", 8); // room the camera keeps for later use
     return c.bytes();
@@ -82,9 +82,9 @@ std::vector<uint8_t> unknownContent(int index)
     return content;
 }
 
-void sensorData(ByteWriter& out, const QnfSpec& spec, std::span<const uint16_t> samples)
+void sensorData(ByteWriter& out, const QnfRecipe& recipe, std::span<const uint16_t> samples)
 {
-    if (spec.storage == 'Y') {
+    if (recipe.storage == 'Y') {
         for (size_t i = 0; i + 1 < samples.size(); i += 2) {
             const uint16_t a = samples[i] & 0x0FFF;
             const uint16_t b = samples[i + 1] & 0x0FFF;
@@ -94,7 +94,7 @@ void sensorData(ByteWriter& out, const QnfSpec& spec, std::span<const uint16_t> 
         }
         return;
     }
-    const int shift = (spec.storage == 'L' && spec.bits > 8 && spec.bits < 16) ? 16 - spec.bits : 0;
+    const int shift = (recipe.storage == 'L' && recipe.bits > 8 && recipe.bits < 16) ? 16 - recipe.bits : 0;
     for (uint16_t v : samples)
         out.be16(uint16_t(v << shift));
 }
@@ -111,34 +111,34 @@ std::array<double, 4> cellGains(int patternCode, double red, double blue)
     return gains;
 }
 
-std::vector<uint8_t> buildQnf(const QnfSpec& spec, std::span<const uint16_t> samples)
+std::vector<uint8_t> buildQnf(const QnfRecipe& recipe, std::span<const uint16_t> samples)
 {
-    if (samples.size() != size_t(spec.width) * spec.height)
+    if (samples.size() != size_t(recipe.width) * recipe.height)
         throw std::invalid_argument("sample count does not match the sensor size");
     ByteWriter out;
     out.tag("QNM");
     out.be32(0); // container length, patched below
-    block(out, "PRD", prdContent(spec));
+    block(out, "PRD", prdContent(recipe));
     int unknown = 0;
     auto someUnknown = [&] {
-        if (unknown < spec.unknownBlocks) {
+        if (unknown < recipe.unknownBlocks) {
             const char names[2][4] = {{'X', 'I', 'F'}, {'C', 'A', 'L'}};
             block(out, names[unknown % 2], unknownContent(unknown));
             ++unknown;
         }
     };
     someUnknown();
-    if (spec.withWbg)
-        block(out, "WBG", wbgContent(spec));
+    if (recipe.withWbg)
+        block(out, "WBG", wbgContent(recipe));
     someUnknown();
-    if (spec.withTtw)
-        block(out, "TTW", buildExifTiff(spec.exif));
-    if (spec.withRif)
-        block(out, "RIF", rifContent(spec));
-    while (unknown < spec.unknownBlocks)
+    if (recipe.withTtw)
+        block(out, "TTW", buildExifTiff(recipe.exif));
+    if (recipe.withRif)
+        block(out, "RIF", rifContent(recipe));
+    while (unknown < recipe.unknownBlocks)
         someUnknown();
     out.patch32(4, uint32_t(out.size() - 8));
-    sensorData(out, spec, samples);
+    sensorData(out, recipe, samples);
     return std::move(out.bytes());
 }
 

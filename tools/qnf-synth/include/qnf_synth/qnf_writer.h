@@ -23,7 +23,7 @@ struct ExifFacts {
 };
 
 // Everything a synthetic QNF file records. Defaults describe a plausible camera file.
-struct QnfSpec {
+struct QnfRecipe {
     uint16_t width = 2568;
     uint16_t height = 1928;
     int bits = 12;               // 8, 10, 12, 14, 16 (written as is, even when unusual)
@@ -43,9 +43,9 @@ struct QnfSpec {
     ExifFacts exif;
 };
 
-// Encodes samples (width × height values at the spec's bit depth, 'Y' keeps the low 12 bits)
+// Encodes samples (width × height values at the recipe's bit depth, 'Y' keeps the low 12 bits)
 // into a complete QNF file.
-std::vector<uint8_t> buildQnf(const QnfSpec& spec, std::span<const uint16_t> samples);
+std::vector<uint8_t> buildQnf(const QnfRecipe& recipe, std::span<const uint16_t> samples);
 
 // The TTW block content alone.
 std::vector<uint8_t> buildExifTiff(const ExifFacts& facts);
