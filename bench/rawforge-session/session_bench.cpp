@@ -1,6 +1,7 @@
 // The session exports end to end, temp files included: full development, preview and the
 // memory a full development adds.
 #include "rawforge.h"
+#include "process_stats.h"
 
 #include "qnf_synth/qnf_writer.h"
 
@@ -16,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::statusKb;
 
 // A QNF file of the given size with a textured 12-bit mosaic, opened as the session.
 class OpenSession {
@@ -104,16 +106,6 @@ void BM_SessionPreview6000x4000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SessionPreview6000x4000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-long statusKb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::strlen(field)));
-    return -1;
-}
 
 // Resident memory one DSCQNFImagingExec of a 24 MP sensor adds (run it on its own:
 // --benchmark_filter=PeakMemory).

@@ -1,5 +1,6 @@
 // Development speed (MP/s of sensor samples) and the memory one full development adds.
 #include "../../rawforge/src/develop.h"
+#include "process_stats.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,9 @@
 
 namespace rawforge {
 namespace {
+
+using bench::processCpuSeconds;
+using bench::statusKb;
 
 std::vector<std::uint16_t> benchMosaic(int W, int H)
 {
@@ -71,13 +75,6 @@ void developAllStrips(const std::vector<std::uint16_t>& mosaic, const BenchSetup
     }
 }
 
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 // MP/s against wall time, and against the process's CPU time (meaningful when other
 // processes share the cores). Third argument: worker threads.
 void BM_FullDevelopment(benchmark::State& state)
@@ -121,16 +118,6 @@ void BM_Preview6000x4000(benchmark::State& state)
     state.counters["cpu_ms"] = (processCpuSeconds() - cpuStart) * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Preview6000x4000)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-long statusKb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::strlen(field)));
-    return -1;
-}
 
 // Peak resident memory a 24 MP development adds on top of what the process already holds
 // (the mosaic itself stands in for the temp file and is excluded). Run it on its own
