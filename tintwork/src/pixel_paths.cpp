@@ -1,7 +1,9 @@
 // Per-pixel conversions of the engine. Integer only: u16 samples, s15Fixed16 matrices with
 // 64-bit sums and 65536-entry curve tables.
-#include "clut_interpolation.h"
+#include "exact_divider.h"
 #include "icc_status.h"
+#include "lut_line.h"
+#include "pcs_convert16.h"
 #include "transform_engine.h"
 
 #include <algorithm>
@@ -12,11 +14,6 @@ namespace {
 
 constexpr uint32_t kXyz = fourcc("XYZ ");
 constexpr uint32_t kLab = fourcc("Lab ");
-
-uint16_t clamp16(int64_t v)
-{
-    return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xFFFF));
-}
 
 // Device curve, then the ideal curve inside it (input side).
 uint16_t throughInputCurves(const DeviceSide& side, int channel, uint16_t v)
@@ -33,25 +30,15 @@ uint16_t throughOutputCurves(const DeviceSide& side, int channel, uint16_t v)
     return side.curve(channel).table[v];
 }
 
-void runLut(const DeviceSide& side, const ClutCell& cell, const uint16_t* in, uint16_t* out)
-{
-    uint16_t curved[16];
-    for (int c = 0; c < side.lut.inputChannels; ++c)
-        curved[c] = side.lutInputCurves[c].table[in[c]];
-    interpolateClut(side.lut, cell, curved, out);
-    for (int c = 0; c < side.lut.outputChannels; ++c)
-        out[c] = side.lutOutputCurves[c].table[out[c]];
-}
-
 // Applies `scale` to a pixel in XYZ terms, converting a Lab pixel there and back.
 template <class Scale>
 void inXyzTerms(uint32_t pcs, uint16_t* pixel, Scale scale)
 {
     if (pcs == kLab) {
         uint16_t xyz[3];
-        Lab2XYZ16(pixel, xyz);
+        labToXyz16(pixel, xyz);
         scale(xyz);
-        XYZ2Lab16(xyz, pixel);
+        xyzToLab16(xyz, pixel);
     } else {
         scale(pixel);
     }
@@ -80,15 +67,15 @@ int deviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* pcs, uint3
         }
         return 0;
     }
-    const ClutCell cell = clutCell(side.lut.gridPoints);
     const uint16_t* white = side.white16.data();
-    for (uint32_t p = 0; p < width; ++p, in += side.lutInChannels, pcs += 3) {
-        runLut(side, cell, in, pcs);
-        inXyzTerms(side.pcs, pcs, [white](uint16_t* xyz) {
-            for (int i = 0; i < 3; ++i)
-                xyz[i] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[i]} * white[i]) >> 15));
-        });
-    }
+    const auto toPcs = [&side, white](uint32_t count, uint16_t* values) {
+        for (uint32_t i = 0; i < count; ++i)
+            inXyzTerms(side.pcs, values + 3 * i, [white](uint16_t* xyz) {
+                for (int c = 0; c < 3; ++c)
+                    xyz[c] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[c]} * white[c]) >> 15));
+            });
+    };
+    LutLine(side).run(in, pcs, width, [](uint32_t, uint16_t*) {}, toPcs);
     return 0;
 }
 
@@ -110,16 +97,18 @@ int pcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out, uint
         }
         return 0;
     }
-    const ClutCell cell = clutCell(side.lut.gridPoints);
-    const uint16_t* white = side.white16.data();
-    for (uint32_t p = 0; p < width; ++p, pcs += 3, out += side.lutOutChannels) {
-        uint16_t relative[3] = {pcs[0], pcs[1], pcs[2]};
-        inXyzTerms(side.pcs, relative, [white](uint16_t* xyz) {
-            for (int i = 0; i < 3; ++i)
-                xyz[i] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[i]} * 32768) / white[i]));
-        });
-        runLut(side, cell, relative, out);
-    }
+    if (side.white16[0] == 0 || side.white16[1] == 0 || side.white16[2] == 0)
+        return 1;
+    const ExactDivider byWhite[3] = {ExactDivider(side.white16[0]), ExactDivider(side.white16[1]),
+                                     ExactDivider(side.white16[2])};
+    const auto toRelative = [&side, &byWhite](uint32_t count, uint16_t* values) {
+        for (uint32_t i = 0; i < count; ++i)
+            inXyzTerms(side.pcs, values + 3 * i, [&byWhite](uint16_t* xyz) {
+                for (int c = 0; c < 3; ++c)
+                    xyz[c] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, byWhite[c].divide(uint32_t{xyz[c]} * 32768)));
+            });
+    };
+    LutLine(side).run(pcs, out, width, toRelative, [](uint32_t, uint16_t*) {});
     return 0;
 }
 
@@ -128,7 +117,7 @@ namespace {
 int toXyz(uint32_t pcs, const uint16_t* in, uint16_t* xyz)
 {
     if (pcs == kLab)
-        Lab2XYZ16(in, xyz);
+        labToXyz16(in, xyz);
     else if (pcs == kXyz)
         std::copy_n(in, 3, xyz);
     else
@@ -139,7 +128,7 @@ int toXyz(uint32_t pcs, const uint16_t* in, uint16_t* xyz)
 int fromXyz(uint32_t pcs, const uint16_t* xyz, uint16_t* out)
 {
     if (pcs == kLab)
-        XYZ2Lab16(xyz, out);
+        xyzToLab16(xyz, out);
     else if (pcs == kXyz)
         std::copy_n(xyz, 3, out);
     else
@@ -150,7 +139,7 @@ int fromXyz(uint32_t pcs, const uint16_t* xyz, uint16_t* out)
 int toLab(uint32_t pcs, const uint16_t* in, uint16_t* lab)
 {
     if (pcs == kXyz)
-        XYZ2Lab16(in, lab);
+        xyzToLab16(in, lab);
     else if (pcs == kLab)
         std::copy_n(in, 3, lab);
     else
@@ -161,7 +150,7 @@ int toLab(uint32_t pcs, const uint16_t* in, uint16_t* lab)
 int fromLab(uint32_t pcs, const uint16_t* lab, uint16_t* out)
 {
     if (pcs == kXyz)
-        Lab2XYZ16(lab, out);
+        labToXyz16(lab, out);
     else if (pcs == kLab)
         std::copy_n(lab, 3, out);
     else

@@ -183,9 +183,9 @@ int VCMGetInputLut(const uint16_t* in, uint16_t* out)
     const Transform& t = currentTransform();
     if (!loaded(t.in) || !t.in.hasLut || in == nullptr || out == nullptr)
         return endWith(1);
-    const ClutCell cell = clutCell(t.in.lut.gridPoints);
+    const PreparedClut clut = prepareClut(t.in.lut, clutCell(t.in.lut.gridPoints));
     for (uint32_t p = 0; p < t.setup.width; ++p)
-        interpolateClut(t.in.lut, cell, in + size_t{p} * t.in.lutInChannels, out + size_t{p} * t.in.lutOutChannels);
+        clut.run(in + size_t{p} * t.in.lutInChannels, out + size_t{p} * t.in.lutOutChannels);
     return 0;
 }
 
