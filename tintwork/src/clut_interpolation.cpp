@@ -201,8 +201,9 @@ __attribute__((target("avx2"))) void interpolateNarrowAvx2(const PreparedClut& c
 {
     static_assert(N == 3 || N == 4);
     const ClutCell& cell = clut.cell;
-    // Weights of channel j at 2j (low side) and 2j + 1 (high side).
-    alignas(32) uint32_t weights[8] = {};
+    // Weights of channel j at 2j (low side) and 2j + 1 (high side), built in registers: a
+    // vector load over scalar stores would stall on store forwarding.
+    uint32_t weights[8] = {};
     size_t origin = 0;
     for (int j = 0; j < N; ++j) {
         const uint32_t base = (cell.reciprocal * in[j]) >> 16;
@@ -211,7 +212,10 @@ __attribute__((target("avx2"))) void interpolateNarrowAvx2(const PreparedClut& c
         weights[2 * j + 1] = cell.reciprocal * static_cast<uint32_t>(f);
         origin += base * clut.stride[j];
     }
-    const __m256i all = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights));
+    const __m256i all = _mm256_setr_epi32(
+        static_cast<int>(weights[0]), static_cast<int>(weights[1]), static_cast<int>(weights[2]),
+        static_cast<int>(weights[3]), static_cast<int>(weights[4]), static_cast<int>(weights[5]),
+        static_cast<int>(weights[6]), static_cast<int>(weights[7]));
     // Each weight's low 16 bits in both halves of its 32 bits, and all ones where it is 65536.
     const __m256i low = _mm256_shuffle_epi8(
         all, _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9,
