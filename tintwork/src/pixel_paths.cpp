@@ -114,28 +114,6 @@ int pcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out, uint
 
 namespace {
 
-int toXyz(uint32_t pcs, const uint16_t* in, uint16_t* xyz)
-{
-    if (pcs == kLab)
-        labToXyz16(in, xyz);
-    else if (pcs == kXyz)
-        std::copy_n(in, 3, xyz);
-    else
-        return 1;
-    return 0;
-}
-
-int fromXyz(uint32_t pcs, const uint16_t* xyz, uint16_t* out)
-{
-    if (pcs == kLab)
-        xyzToLab16(xyz, out);
-    else if (pcs == kXyz)
-        std::copy_n(xyz, 3, out);
-    else
-        return 1;
-    return 0;
-}
-
 int toLab(uint32_t pcs, const uint16_t* in, uint16_t* lab)
 {
     if (pcs == kXyz)
@@ -164,22 +142,51 @@ int32_t product32(int64_t a, int64_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a * b));
 }
 
-int adaptPixel(const Transform& t, const uint16_t* from, uint16_t* to, bool subtractBlack)
+// Modes 2 and 4 over a line, each side's PCS fixed at compile time so the loop holds no
+// branch on it.
+template <bool InLab, bool OutLab>
+void adaptLine(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t width, bool subtractBlack)
 {
-    uint16_t xyz[3];
-    if (toXyz(t.in.pcs, from, xyz))
-        return 1;
     const int32_t* m = t.adaptation16.data();
-    uint16_t adapted[3];
-    for (int row = 0; row < 3; ++row)
-        adapted[row] = clamp16((int64_t{m[3 * row]} * xyz[0] + int64_t{m[3 * row + 1]} * xyz[1]
-                                + int64_t{m[3 * row + 2]} * xyz[2]) >> 16);
-    if (fromXyz(t.out.pcs, adapted, to))
-        return 1;
-    if (subtractBlack) {
-        for (int i = 0; i < 3; ++i)
-            to[i] = to[i] > t.out.black16[i] ? static_cast<uint16_t>(to[i] - t.out.black16[i]) : 0;
+    const int64_t k[9] = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
+    const uint16_t black[3] = {t.out.black16[0], t.out.black16[1], t.out.black16[2]};
+    for (uint32_t p = 0; p < width; ++p, from += 3, to += 3) {
+        uint16_t xyz[3];
+        if constexpr (InLab)
+            labToXyz16(from, xyz);
+        else
+            std::copy_n(from, 3, xyz);
+        uint16_t adapted[3];
+        for (int row = 0; row < 3; ++row)
+            adapted[row] = clamp16((k[3 * row] * xyz[0] + k[3 * row + 1] * xyz[1] + k[3 * row + 2] * xyz[2]) >> 16);
+        if constexpr (OutLab)
+            xyzToLab16(adapted, to);
+        else
+            std::copy_n(adapted, 3, to);
+        if (subtractBlack) {
+            for (int i = 0; i < 3; ++i)
+                to[i] = to[i] > black[i] ? static_cast<uint16_t>(to[i] - black[i]) : 0;
+        }
     }
+}
+
+int adaptPixels(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t width)
+{
+    if (width == 0)
+        return 0;
+    if (!knownPcs(t.in.pcs) || !knownPcs(t.out.pcs))
+        return 1;
+    const bool subtractBlack = t.setup.mode == 4;
+    const bool inLab = t.in.pcs == kLab;
+    const bool outLab = t.out.pcs == kLab;
+    if (inLab && outLab)
+        adaptLine<true, true>(t, from, to, width, subtractBlack);
+    else if (inLab)
+        adaptLine<true, false>(t, from, to, width, subtractBlack);
+    else if (outLab)
+        adaptLine<false, true>(t, from, to, width, subtractBlack);
+    else
+        adaptLine<false, false>(t, from, to, width, subtractBlack);
     return 0;
 }
 
@@ -213,11 +220,7 @@ int modeTransform(const Transform& t, const uint16_t* from, uint16_t* to, uint32
                 return 1;
         return 0;
     case 2:
-    case 4:
-        for (uint32_t p = 0; p < width; ++p)
-            if (adaptPixel(t, from + 3 * p, to + 3 * p, t.setup.mode == 4))
-                return 1;
-        return 0;
+    case 4: return adaptPixels(t, from, to, width);
     default: return 1;
     }
 }

@@ -101,7 +101,8 @@ void referencePcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t*
     referenceLut(side, relative, out);
 }
 
-// Mode 2: white-point adaptation of XYZ by the transform's s15Fixed16 matrix.
+// Modes 2 and 4: white-point adaptation of XYZ by the transform's s15Fixed16 matrix, mode 4
+// then taking off the output black point.
 void referenceAdapt(const tintwork::Transform& t, const uint16_t* from, uint16_t* to)
 {
     uint16_t xyz[3];
@@ -121,6 +122,10 @@ void referenceAdapt(const tintwork::Transform& t, const uint16_t* from, uint16_t
         XYZ2Lab16(adapted, to);
     else
         std::copy_n(adapted, 3, to);
+    if (t.setup.mode == 4) {
+        for (int i = 0; i < 3; ++i)
+            to[i] = to[i] > t.out.black16[i] ? static_cast<uint16_t>(to[i] - t.out.black16[i]) : 0;
+    }
 }
 
 // ---- Inputs: a dense grid, random pixels, and runs of repeated pixels ----
@@ -170,14 +175,14 @@ protected:
         CurrentProfileTest::TearDown();
     }
 
-    static bool start(int inKind, const char* inPath, int outKind, const char* outPath)
+    static bool start(int inKind, const char* inPath, int outKind, const char* outPath, uint32_t mode = 2)
     {
         TransformSetup s{};
         s.inputKind = inKind;
         s.inputPath = inPath;
         s.outputKind = outKind;
         s.outputPath = outPath;
-        s.mode = 2;
+        s.mode = mode;
         s.bits = 16;
         s.preScaled = 1;
         s.width = kLineWidth;
@@ -268,41 +273,45 @@ TEST_F(LutPathExact, InputSideMatchesReferenceOnEveryProfile)
         GTEST_SKIP() << "no LUT input profile installed";
 }
 
-// The whole line: built-in RGB through mode 2 into a LUT profile, and a LUT profile back out.
+// The whole line, in modes 2 and 4: built-in RGB into a LUT profile, and a LUT profile back out.
 TEST_F(LutPathExact, ExecMatchesReferenceChain)
 {
     const char* cmyk = kLutProfiles[0];
     if (!fs::exists(cmyk))
         GTEST_SKIP() << cmyk << " is not installed";
-    ASSERT_TRUE(start(24, nullptr, 1, cmyk));
-    {
-        const tintwork::Transform& t = tintwork::currentTransform();
-        ASSERT_TRUE(t.out.hasLut);
-        ASSERT_FALSE(t.in.hasLut);
-        const std::vector<uint16_t> rgb = sweep(3, 33, 60000);
-        const auto out = byLines(rgb, 3, 4, [](uint16_t* in, uint16_t* o) { return VCMExec(in, o); });
-        expectSame(rgb, out, 3, 4, [&t](const uint16_t* in, uint16_t* o) {
-            uint16_t pcs[3];
-            uint16_t adapted[3];
-            ASSERT_EQ(tintwork::deviceToPcs(t.in, in, pcs, 1), 0); // the matrix side, not under test
-            referenceAdapt(t, pcs, adapted);
-            referencePcsToDevice(t.out, adapted, o);
-        });
-    }
-    VCMEnd();
-    ASSERT_TRUE(start(1, cmyk, 24, nullptr));
-    {
-        const tintwork::Transform& t = tintwork::currentTransform();
-        ASSERT_TRUE(t.in.hasLut);
-        const std::vector<uint16_t> device = sweep(4, 9, 30000);
-        const auto out = byLines(device, 4, 3, [](uint16_t* in, uint16_t* o) { return VCMExec(in, o); });
-        expectSame(device, out, 4, 3, [&t](const uint16_t* in, uint16_t* o) {
-            uint16_t pcs[3];
-            uint16_t adapted[3];
-            referenceDeviceToPcs(t.in, in, pcs);
-            referenceAdapt(t, pcs, adapted);
-            ASSERT_EQ(tintwork::pcsToDevice(t.out, adapted, o, 1), 0); // the matrix side, not under test
-        });
+    for (const uint32_t mode : {2u, 4u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(start(24, nullptr, 1, cmyk, mode));
+        {
+            const tintwork::Transform& t = tintwork::currentTransform();
+            ASSERT_TRUE(t.out.hasLut);
+            ASSERT_FALSE(t.in.hasLut);
+            const std::vector<uint16_t> rgb = sweep(3, 33, 60000);
+            const auto out = byLines(rgb, 3, 4, [](uint16_t* in, uint16_t* o) { return VCMExec(in, o); });
+            expectSame(rgb, out, 3, 4, [&t](const uint16_t* in, uint16_t* o) {
+                uint16_t pcs[3];
+                uint16_t adapted[3];
+                ASSERT_EQ(tintwork::deviceToPcs(t.in, in, pcs, 1), 0); // the matrix side, not under test
+                referenceAdapt(t, pcs, adapted);
+                referencePcsToDevice(t.out, adapted, o);
+            });
+        }
+        VCMEnd();
+        ASSERT_TRUE(start(1, cmyk, 24, nullptr, mode));
+        {
+            const tintwork::Transform& t = tintwork::currentTransform();
+            ASSERT_TRUE(t.in.hasLut);
+            const std::vector<uint16_t> device = sweep(4, 9, 30000);
+            const auto out = byLines(device, 4, 3, [](uint16_t* in, uint16_t* o) { return VCMExec(in, o); });
+            expectSame(device, out, 4, 3, [&t](const uint16_t* in, uint16_t* o) {
+                uint16_t pcs[3];
+                uint16_t adapted[3];
+                referenceDeviceToPcs(t.in, in, pcs);
+                referenceAdapt(t, pcs, adapted);
+                ASSERT_EQ(tintwork::pcsToDevice(t.out, adapted, o, 1), 0); // the matrix side, not under test
+            });
+        }
+        VCMEnd();
     }
 }
 
