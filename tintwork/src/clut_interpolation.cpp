@@ -79,7 +79,7 @@ template <int N, int M>
 // Scalar multiplies beat GCC's 64-bit-lane vector form of these 32-bit products.
 __attribute__((optimize("no-tree-vectorize")))
 #endif
-void interpolateCorners(const PreparedClut& clut, const uint16_t* in, uint16_t* out)
+inline void interpolateCorners(const PreparedClut& clut, const uint16_t* in, uint16_t* out)
 {
     const IccLut16& lut = *clut.lut;
     const int n = N > 0 ? N : lut.inputChannels;
@@ -120,6 +120,15 @@ void interpolateCorners(const PreparedClut& clut, const uint16_t* in, uint16_t* 
         out[k] = static_cast<uint16_t>(std::min<uint64_t>(sums[k], 0xFFFF));
 }
 
+template <int N, int M>
+void scalarLine(const PreparedClut& clut, const uint16_t* in, uint16_t* out, uint32_t count)
+{
+    const int n = clut.lut->inputChannels;
+    const int m = clut.lut->outputChannels;
+    for (uint32_t i = 0; i < count; ++i, in += n, out += m)
+        interpolateCorners<N, M>(clut, in, out);
+}
+
 #ifdef TINTWORK_HAVE_AVX2_KERNEL
 // The 1..4 values of one grid point in 32-bit lanes.
 __attribute__((target("avx2"))) inline __m128i loadPoint(const uint16_t* v, int m)
@@ -132,7 +141,7 @@ __attribute__((target("avx2"))) inline __m128i loadPoint(const uint16_t* v, int 
 // The same arithmetic, two corners at a time in 8 lanes of 32 bits (outputs 0..3 of each
 // corner): the products and shifts are those of the scalar form, so results are identical.
 template <int N>
-__attribute__((target("avx2"))) void interpolateCornersAvx2(const PreparedClut& clut, const uint16_t* in,
+__attribute__((target("avx2"), always_inline)) inline void interpolateCornersAvx2(const PreparedClut& clut, const uint16_t* in,
                                                             uint16_t* out)
 {
     const IccLut16& lut = *clut.lut;
@@ -196,7 +205,7 @@ inline long long loadNarrowPoint(const uint16_t* v)
 // 16 bits (outputs 0..3 of each corner, one corner per 64 bits). Corners 4q..4q+3 share
 // channels 2.. and differ in channels 0 and 1.
 template <int N, int M>
-__attribute__((target("avx2"))) void interpolateNarrowAvx2(const PreparedClut& clut, const uint16_t* in,
+__attribute__((target("avx2"), always_inline)) inline void interpolateNarrowAvx2(const PreparedClut& clut, const uint16_t* in,
                                                            uint16_t* out)
 {
     static_assert(N == 3 || N == 4);
@@ -254,14 +263,32 @@ __attribute__((target("avx2"))) void interpolateNarrowAvx2(const PreparedClut& c
     std::memcpy(out, &lanes, M * sizeof(uint16_t));
 }
 
+// Kernels run over a run of pixels in one call, so nothing is set up again per pixel.
+template <int N, int M>
+__attribute__((target("avx2"))) void narrowLine(const PreparedClut& clut, const uint16_t* in, uint16_t* out,
+                                                uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i, in += N, out += M)
+        interpolateNarrowAvx2<N, M>(clut, in, out);
+}
+
+template <int N>
+__attribute__((target("avx2"))) void wideLine(const PreparedClut& clut, const uint16_t* in, uint16_t* out,
+                                              uint32_t count)
+{
+    const int m = clut.lut->outputChannels;
+    for (uint32_t i = 0; i < count; ++i, in += N, out += m)
+        interpolateCornersAvx2<N>(clut, in, out);
+}
+
 template <int N>
 PreparedClut::Kernel narrowKernel(int outputs)
 {
     switch (outputs) {
-    case 1: return interpolateNarrowAvx2<N, 1>;
-    case 2: return interpolateNarrowAvx2<N, 2>;
-    case 3: return interpolateNarrowAvx2<N, 3>;
-    default: return interpolateNarrowAvx2<N, 4>;
+    case 1: return narrowLine<N, 1>;
+    case 2: return narrowLine<N, 2>;
+    case 3: return narrowLine<N, 3>;
+    default: return narrowLine<N, 4>;
     }
 }
 
@@ -278,19 +305,19 @@ PreparedClut::Kernel chooseKernel(const IccLut16& lut, const ClutCell& cell)
     if (lut.outputChannels <= 4 && hasAvx2()) {
         const bool narrow = weightsFitSixteenBits(cell);
         if (lut.inputChannels == 3)
-            return narrow ? narrowKernel<3>(lut.outputChannels) : interpolateCornersAvx2<3>;
+            return narrow ? narrowKernel<3>(lut.outputChannels) : wideLine<3>;
         if (lut.inputChannels == 4)
-            return narrow ? narrowKernel<4>(lut.outputChannels) : interpolateCornersAvx2<4>;
+            return narrow ? narrowKernel<4>(lut.outputChannels) : wideLine<4>;
     }
 #else
     (void)cell;
 #endif
     const int shape = lut.inputChannels * 16 + lut.outputChannels;
     switch (shape) {
-    case 3 * 16 + 3: return interpolateCorners<3, 3>;
-    case 3 * 16 + 4: return interpolateCorners<3, 4>;
-    case 4 * 16 + 3: return interpolateCorners<4, 3>;
-    default: return interpolateCorners<0, 0>;
+    case 3 * 16 + 3: return scalarLine<3, 3>;
+    case 3 * 16 + 4: return scalarLine<3, 4>;
+    case 4 * 16 + 3: return scalarLine<4, 3>;
+    default: return scalarLine<0, 0>;
     }
 }
 

@@ -31,10 +31,11 @@ struct PreparedClut {
     const IccLut16* lut;
     ClutCell cell;
     size_t stride[16];
-    using Kernel = void (*)(const PreparedClut& clut, const uint16_t* in, uint16_t* out);
+    using Kernel = void (*)(const PreparedClut& clut, const uint16_t* in, uint16_t* out, uint32_t count);
     Kernel kernel;
 
-    void run(const uint16_t* in, uint16_t* out) const { kernel(*this, in, out); }
+    // `count` pixels, packed, of the LUT's inputs and outputs.
+    void run(const uint16_t* in, uint16_t* out, uint32_t count = 1) const { kernel(*this, in, out, count); }
 };
 
 // `lut` must be addressable and outlive the result.

@@ -67,8 +67,7 @@ private:
             for (uint32_t i = 0; i < distinct * inputs; i += inputs)
                 for (int c = 0; c < inputs; ++c)
                     block.curved[i + c] = inputCurves_[c][block.values[i + c]];
-            for (uint32_t i = 0; i < distinct; ++i)
-                clut_.run(block.curved + size_t{i} * inputs, block.results + size_t{i} * outputs);
+            clut_.run(block.curved, block.results, distinct);
             for (uint32_t i = 0; i < distinct * outputs; i += outputs)
                 for (int c = 0; c < outputs; ++c)
                     block.results[i + c] = outputCurves_[c][block.results[i + c]];

@@ -197,8 +197,7 @@ int VCMGetInputLut(const uint16_t* in, uint16_t* out)
     if (!loaded(t.in) || !t.in.hasLut || in == nullptr || out == nullptr)
         return endWith(1);
     const PreparedClut clut = prepareClut(t.in.lut, clutCell(t.in.lut.gridPoints));
-    for (uint32_t p = 0; p < t.setup.width; ++p)
-        clut.run(in + size_t{p} * t.in.lutInChannels, out + size_t{p} * t.in.lutOutChannels);
+    clut.run(in, out, t.setup.width);
     return 0;
 }
 
