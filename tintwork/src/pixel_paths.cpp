@@ -15,20 +15,34 @@ namespace {
 constexpr uint32_t kXyz = fourcc("XYZ ");
 constexpr uint32_t kLab = fourcc("Lab ");
 
-// Device curve, then the ideal curve inside it (input side).
-uint16_t throughInputCurves(const DeviceSide& side, int channel, uint16_t v)
-{
-    v = side.curve(channel).table[v];
-    return side.ideal.hasTable() ? side.ideal.table[v] : v;
-}
+// A side's three device curves and its ideal curve (if any), looked up once per line.
+class SideCurves {
+public:
+    explicit SideCurves(const DeviceSide& side)
+        : device_{side.red.table.data(), side.green.table.data(), side.blue.table.data()},
+          ideal_(side.ideal.hasTable() ? side.ideal.table.data() : nullptr)
+    {
+    }
 
-// Ideal curve, then the device curve (output side).
-uint16_t throughOutputCurves(const DeviceSide& side, int channel, uint16_t v)
-{
-    if (side.ideal.hasTable())
-        v = side.ideal.table[v];
-    return side.curve(channel).table[v];
-}
+    // Device curve, then the ideal curve inside it (input side).
+    uint16_t input(int channel, uint16_t v) const
+    {
+        v = device_[channel][v];
+        return ideal_ != nullptr ? ideal_[v] : v;
+    }
+
+    // Ideal curve, then the device curve (output side).
+    uint16_t output(int channel, uint16_t v) const
+    {
+        if (ideal_ != nullptr)
+            v = ideal_[v];
+        return device_[channel][v];
+    }
+
+private:
+    const uint16_t* device_[3];
+    const uint16_t* ideal_;
+};
 
 // Applies `scale` to a pixel in XYZ terms, converting a Lab pixel there and back.
 template <class Scale>
@@ -57,9 +71,9 @@ int deviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* pcs, uint3
         return 1;
     if (!side.hasLut) {
         const int32_t* m = side.matrix16.data();
+        const SideCurves curves(side);
         for (uint32_t p = 0; p < width; ++p, in += 3, pcs += 3) {
-            const int64_t rgb[3] = {throughInputCurves(side, 0, in[0]), throughInputCurves(side, 1, in[1]),
-                                    throughInputCurves(side, 2, in[2])};
+            const int64_t rgb[3] = {curves.input(0, in[0]), curves.input(1, in[1]), curves.input(2, in[2])};
             for (int row = 0; row < 3; ++row) {
                 const int64_t sum = m[3 * row] * rgb[0] + m[3 * row + 1] * rgb[1] + m[3 * row + 2] * rgb[2];
                 pcs[row] = sum < 0 ? 0 : (sum >= (int64_t{1} << 33) ? 0xFFFF : static_cast<uint16_t>(sum >> 17));
@@ -85,6 +99,7 @@ int pcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out, uint
         return 1;
     if (!side.hasLut) {
         const int32_t* m = side.matrix16.data();
+        const SideCurves curves(side);
         for (uint32_t p = 0; p < width; ++p, pcs += 3, out += 3) {
             const int64_t xyz[3] = {pcs[0], pcs[1], pcs[2]};
             for (int row = 0; row < 3; ++row) {
@@ -92,7 +107,7 @@ int pcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out, uint
                 const uint16_t linear = sum > 0x80000000LL ? 0xFFFF
                     : sum < 0                               ? 0
                                                             : static_cast<uint16_t>(((sum >> 16) * 131070) >> 16);
-                out[row] = throughOutputCurves(side, row, linear);
+                out[row] = curves.output(row, linear);
             }
         }
         return 0;
@@ -228,13 +243,14 @@ int modeTransform(const Transform& t, const uint16_t* from, uint16_t* to, uint32
 void combinedMatrix(const Transform& t, const uint16_t* in, uint16_t* out, uint32_t width)
 {
     const int32_t* k = t.combined.data();
+    const SideCurves inCurves(t.in);
+    const SideCurves outCurves(t.out);
     for (uint32_t p = 0; p < width; ++p, in += 3, out += 3) {
-        const int64_t rgb[3] = {throughInputCurves(t.in, 0, in[0]), throughInputCurves(t.in, 1, in[1]),
-                                throughInputCurves(t.in, 2, in[2])};
+        const int64_t rgb[3] = {inCurves.input(0, in[0]), inCurves.input(1, in[1]), inCurves.input(2, in[2])};
         for (int row = 0; row < 3; ++row) {
             const int64_t sum = k[3 * row] * rgb[0] + k[3 * row + 1] * rgb[1] + k[3 * row + 2] * rgb[2];
             const uint16_t linear = sum >= 0x4000000 ? 0xFFFF : (sum < 0 ? 0 : static_cast<uint16_t>(sum >> 10));
-            out[row] = throughOutputCurves(t.out, row, linear);
+            out[row] = outCurves.output(row, linear);
         }
     }
 }
