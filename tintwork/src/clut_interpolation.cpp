@@ -141,8 +141,8 @@ __attribute__((target("avx2"))) inline __m128i loadPoint(const uint16_t* v, int 
 // The same arithmetic, two corners at a time in 8 lanes of 32 bits (outputs 0..3 of each
 // corner): the products and shifts are those of the scalar form, so results are identical.
 template <int N>
-__attribute__((target("avx2"), always_inline)) inline void interpolateCornersAvx2(const PreparedClut& clut, const uint16_t* in,
-                                                            uint16_t* out)
+__attribute__((target("avx2"), always_inline)) inline void
+interpolateCornersAvx2(const PreparedClut& clut, const uint16_t* in, uint16_t* out)
 {
     const IccLut16& lut = *clut.lut;
     const int m = lut.outputChannels;
@@ -205,26 +205,18 @@ inline long long loadNarrowPoint(const uint16_t* v)
 // 16 bits (outputs 0..3 of each corner, one corner per 64 bits). Corners 4q..4q+3 share
 // channels 2.. and differ in channels 0 and 1.
 template <int N, int M>
-__attribute__((target("avx2"), always_inline)) inline void interpolateNarrowAvx2(const PreparedClut& clut, const uint16_t* in,
-                                                           uint16_t* out)
+__attribute__((target("avx2"), always_inline)) inline void
+interpolateNarrowAvx2(const PreparedClut& clut, const uint16_t* in, uint16_t* out)
 {
     static_assert(N == 3 || N == 4);
-    const ClutCell& cell = clut.cell;
-    // Weights of channel j at 2j (low side) and 2j + 1 (high side), built in registers: a
-    // vector load over scalar stores would stall on store forwarding.
-    uint32_t weights[8] = {};
-    size_t origin = 0;
-    for (int j = 0; j < N; ++j) {
-        const uint32_t base = (cell.reciprocal * in[j]) >> 16;
-        const int64_t f = std::clamp<int64_t>(int64_t{in[j]} - int64_t{cell.width} * base, 0, cell.width);
-        weights[2 * j] = cell.reciprocal * (cell.width - static_cast<uint32_t>(f));
-        weights[2 * j + 1] = cell.reciprocal * static_cast<uint32_t>(f);
-        origin += base * clut.stride[j];
-    }
+    const CellPosition position = locateCell(clut, in, N);
+    const auto& weight = position.weight;
+    // Channel j's weights at 2j (low side) and 2j + 1 (high side), gathered in registers: one
+    // vector load over the scalar stores would stall on store forwarding.
     const __m256i all = _mm256_setr_epi32(
-        static_cast<int>(weights[0]), static_cast<int>(weights[1]), static_cast<int>(weights[2]),
-        static_cast<int>(weights[3]), static_cast<int>(weights[4]), static_cast<int>(weights[5]),
-        static_cast<int>(weights[6]), static_cast<int>(weights[7]));
+        static_cast<int>(weight[0][0]), static_cast<int>(weight[0][1]), static_cast<int>(weight[1][0]),
+        static_cast<int>(weight[1][1]), static_cast<int>(weight[2][0]), static_cast<int>(weight[2][1]),
+        N > 3 ? static_cast<int>(weight[3][0]) : 0, N > 3 ? static_cast<int>(weight[3][1]) : 0);
     // Each weight's low 16 bits in both halves of its 32 bits, and all ones where it is 65536.
     const __m256i low = _mm256_shuffle_epi8(
         all, _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9,
@@ -236,7 +228,7 @@ __attribute__((target("avx2"), always_inline)) inline void interpolateNarrowAvx2
     const __m256i whole0 = _mm256_permutevar8x32_epi32(whole, order0);
     const __m256i low1 = _mm256_permutevar8x32_epi32(low, order1);
     const __m256i whole1 = _mm256_permutevar8x32_epi32(whole, order1);
-    const uint16_t* p = clut.lut->clut + origin;
+    const uint16_t* p = clut.lut->clut + position.origin;
     const size_t s0 = clut.stride[0];
     const size_t s1 = clut.stride[1];
     __m256i sum = _mm256_setzero_si256();

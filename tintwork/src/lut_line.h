@@ -1,6 +1,6 @@
-// A side's LUT (input curves, CLUT, output curves) run over a line of pixels. The line goes
-// in blocks, each stage over the whole block, so the table lookups of many pixels overlap
-// instead of waiting on one another; a pixel that repeats the one before it is computed once.
+// A side's LUT (input curves, CLUT, output curves) run over a line of pixels, in blocks with
+// each stage over the whole block (one CLUT kernel call per block). A pixel that repeats the
+// one before it in its block is computed once: images hold many runs of one colour.
 #pragma once
 
 #include "clut_interpolation.h"
@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace tintwork {
 
@@ -16,7 +15,8 @@ class LutLine {
 public:
     explicit LutLine(const DeviceSide& side)
         : clut_(prepareClut(side.lut, clutCell(side.lut.gridPoints))), inputs_(side.lut.inputChannels),
-          outputs_(side.lut.outputChannels), blockPixels_(std::min<uint32_t>(kMaxBlock, kBlockValues / std::max(inputs_, outputs_)))
+          outputs_(side.lut.outputChannels),
+          blockPixels_(std::min<uint32_t>(kMaxBlock, kBlockValues / std::max(inputs_, outputs_)))
     {
         for (int c = 0; c < inputs_; ++c)
             inputCurves_[c] = side.lutInputCurves[c].table.data();

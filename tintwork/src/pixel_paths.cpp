@@ -119,8 +119,10 @@ int pcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out, uint
     const auto toRelative = [&side, &byWhite](uint32_t count, uint16_t* values) {
         for (uint32_t i = 0; i < count; ++i)
             inXyzTerms(side.pcs, values + 3 * i, [&byWhite](uint16_t* xyz) {
-                for (int c = 0; c < 3; ++c)
-                    xyz[c] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, byWhite[c].divide(uint32_t{xyz[c]} * 32768)));
+                for (int c = 0; c < 3; ++c) {
+                    const uint32_t relative = byWhite[c].divide(uint32_t{xyz[c]} * 32768);
+                    xyz[c] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, relative));
+                }
             });
     };
     LutLine(side).run(pcs, out, width, toRelative, [](uint32_t, uint16_t*) {});
