@@ -1,6 +1,7 @@
 // The LUT pixel path against a plain per-pixel reference of the same integer arithmetic:
 // the engine's fast path must give identical bits for every input, on real LUT profiles
 // as input and as output side, and end to end through VCMExec.
+#include "exact_divider.h"
 #include "profile_fixture.h"
 #include "transform_engine.h"
 
@@ -312,6 +313,22 @@ TEST_F(LutPathExact, ExecMatchesReferenceChain)
             });
         }
         VCMEnd();
+    }
+}
+
+// The white division of the output side as multiply and shift: every numerator it meets
+// (a u16 value times 32768) over divisors spread across the u16 range and its edges.
+TEST(ExactDivider, MatchesIntegerDivisionForEveryWhiteScaledValue)
+{
+    std::vector<uint32_t> divisors = {1, 2, 3, 255, 256, 257, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    for (uint32_t d = 5; d < 0xFFFF; d += 97)
+        divisors.push_back(d);
+    for (const uint32_t d : divisors) {
+        const tintwork::ExactDivider divider(static_cast<uint16_t>(d));
+        uint32_t wrong = 0;
+        for (uint32_t v = 0; v <= 0xFFFF; ++v)
+            wrong += divider.divide(v * 32768) != v * 32768 / d;
+        EXPECT_EQ(wrong, 0u) << "divisor " << d;
     }
 }
 
