@@ -1,6 +1,6 @@
 // VCMExec throughput on 16-bit RGB lines and VCMInit time: the combined-matrix path (two
 // real matrix profiles; a profile to a built-in space) and the LUT path (to the CMYK
-// printer profile).
+// printer profile, also over a line of flat areas).
 #include "tintwork.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +35,8 @@ bool available(const TransformSetup& s)
         && (s.outputPath == nullptr || std::filesystem::exists(s.outputPath));
 }
 
-void runLines(benchmark::State& state, const TransformSetup& s)
+// `run` neighbouring pixels share one colour (flat areas of an image); 1 = all differ.
+void runLines(benchmark::State& state, const TransformSetup& s, uint32_t run = 1)
 {
     if (!available(s) || VCMInit(&s) != 0) {
         state.SkipWithError("profiles not available");
@@ -46,7 +47,7 @@ void runLines(benchmark::State& state, const TransformSetup& s)
     std::vector<uint16_t> in(size_t{kWidth} * channels);
     for (uint32_t x = 0; x < kWidth; ++x)
         for (uint32_t c = 0; c < channels; ++c)
-            in[size_t{x} * channels + c] = static_cast<uint16_t>((x * 16 * (c + 1) + c * 20000) & 0xFFFF);
+            in[size_t{x} * channels + c] = static_cast<uint16_t>(((x / run * run) * 16 * (c + 1) + c * 20000) & 0xFFFF);
     std::vector<uint16_t> out(size_t{kWidth} * VCMOutputChannels());
     for (auto _ : state) {
         if (VCMExec(in.data(), out.data()) != 0) {
@@ -77,6 +78,10 @@ void initOnly(benchmark::State& state, const TransformSetup& s)
 void ExecMatrixProfiles(benchmark::State& state) { runLines(state, setupFor(1, kArgyllSrgb, 1, kArgyllAdobe)); }
 void ExecProfileToBuiltIn(benchmark::State& state) { runLines(state, setupFor(1, kArgyllSrgb, 17, nullptr)); }
 void ExecLutToCmykPrinter(benchmark::State& state) { runLines(state, setupFor(1, kArgyllSrgb, 1, kGhostscriptCmyk)); }
+void ExecLutToCmykPrinterFlatAreas(benchmark::State& state)
+{
+    runLines(state, setupFor(1, kArgyllSrgb, 1, kGhostscriptCmyk), 8);
+}
 void InitMatrixProfiles(benchmark::State& state) { initOnly(state, setupFor(1, kArgyllSrgb, 1, kArgyllAdobe)); }
 void InitProfileToBuiltIn(benchmark::State& state) { initOnly(state, setupFor(1, kArgyllSrgb, 17, nullptr)); }
 void InitLutToCmykPrinter(benchmark::State& state) { initOnly(state, setupFor(1, kArgyllSrgb, 1, kGhostscriptCmyk)); }
@@ -84,6 +89,7 @@ void InitLutToCmykPrinter(benchmark::State& state) { initOnly(state, setupFor(1,
 BENCHMARK(ExecMatrixProfiles);
 BENCHMARK(ExecProfileToBuiltIn);
 BENCHMARK(ExecLutToCmykPrinter);
+BENCHMARK(ExecLutToCmykPrinterFlatAreas);
 BENCHMARK(InitMatrixProfiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(InitProfileToBuiltIn)->Unit(benchmark::kMillisecond);
 BENCHMARK(InitLutToCmykPrinter)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 
 #include "tintwork.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tintwork {
@@ -23,6 +24,22 @@ ClutCell clutCell(uint8_t gridPoints);
 
 // The values of one grid point, or null for an index outside the grid.
 const uint16_t* clutPoint(const IccLut16& lut, const uint16_t* gridIndex);
+
+// A LUT's interpolation set up once for a run of pixels: its cell, the step to the next grid
+// point along each input, and the kernel for its shape.
+struct PreparedClut {
+    const IccLut16* lut;
+    ClutCell cell;
+    size_t stride[16];
+    using Kernel = void (*)(const PreparedClut& clut, const uint16_t* in, uint16_t* out, uint32_t count);
+    Kernel kernel;
+
+    // `count` pixels, packed, of the LUT's inputs and outputs.
+    void run(const uint16_t* in, uint16_t* out, uint32_t count = 1) const { kernel(*this, in, out, count); }
+};
+
+// `lut` must be addressable and outlive the result.
+PreparedClut prepareClut(const IccLut16& lut, const ClutCell& cell);
 
 // `lut` must be addressable.
 void interpolateClut(const IccLut16& lut, const ClutCell& cell, const uint16_t* in, uint16_t* out);

@@ -2,48 +2,17 @@
 // encodings. Integer arithmetic only, with 64-bit intermediates; values marked 16.16 carry
 // 16 fraction bits. Right shifts of negative values are arithmetic.
 #include "numeric.h"
+#include "pcs_convert16.h"
 #include "pcs_tables.h"
 #include "tintwork.h"
 
 #include <cmath>
 #include <cstdint>
 
-using tintwork::kCubeRootTable;
+using tintwork::clamp16;
 using tintwork::kSineTable;
 
 namespace {
-
-uint16_t clamp16(int64_t v)
-{
-    return static_cast<uint16_t>(v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v));
-}
-
-// f(t) of the Lab formulas in 16.16 for a u1Fixed15 component.
-int64_t labF16(uint16_t t)
-{
-    if (t <= 290)
-        return 9037 + ((int64_t{t} * 510328) >> 15);
-    return 2 * int64_t{kCubeRootTable[t]};
-}
-
-// a* or b* in 16.16 scaled by `factor` (500 or 200 times 65536) to the 16-bit encoding.
-uint16_t encodeOpponent(int64_t difference, int64_t factor)
-{
-    return clamp16((((difference * factor) >> 16) + 8388608) * 16777216 >> 32);
-}
-
-// Inverse of f for a 16.16 value, in 16.16.
-int64_t labFInverse16(int64_t v)
-{
-    if (v > 13559)
-        return (((v * v) >> 16) * v) >> 16;
-    return ((v - 9037) * 8388) >> 16;
-}
-
-uint16_t toU1Fixed15(int64_t c)
-{
-    return clamp16((c * 32768) >> 16);
-}
 
 // a* or b* in 16.16 for chroma C16 (C* * 256) and a sine-table value, to the 16-bit encoding.
 uint16_t encodeChromaComponent(int64_t c16, int64_t sine)
@@ -57,32 +26,13 @@ extern "C" {
 
 int XYZ2Lab16(const uint16_t src[3], uint16_t dst[3])
 {
-    const uint16_t y = src[1];
-    const int64_t fx = labF16(src[0]);
-    const int64_t fy = labF16(y);
-    const int64_t fz = labF16(src[2]);
-    const int64_t l = (y <= 290) ? (int64_t{y} * 59198013) >> 15
-                                 : ((int64_t{kCubeRootTable[y]} * 7602176) >> 15) - 1048576;
-    dst[0] = clamp16((l * 42781900) >> 32);
-    dst[1] = encodeOpponent(fx - fy, 32768000);
-    dst[2] = encodeOpponent(fy - fz, 13107200);
+    tintwork::xyzToLab16(src, dst);
     return dst[2];
 }
 
 int Lab2XYZ16(const uint16_t src[3], uint16_t dst[3])
 {
-    const int64_t l16 = src[0];
-    const int64_t l = (l16 * 25700) >> 8;
-    const bool aboveKnee = l16 > 5222;
-    const int64_t fy = aboveKnee ? ((l + 1048576) * 144631) >> 24 : ((l * 144631) >> 24) + 9037;
-    const int64_t y = aboveKnee ? (((fy * fy) >> 16) * fy) >> 16 : (l * 18573) >> 24;
-    const int64_t a = int64_t{src[1]} * 256 - 8388608;
-    const int64_t b = int64_t{src[2]} * 256 - 8388608;
-    const int64_t fx = fy + ((a * 33554) >> 24);
-    const int64_t fz = fy - ((b * 83886) >> 24);
-    dst[0] = toU1Fixed15(labFInverse16(fx));
-    dst[1] = toU1Fixed15(y);
-    dst[2] = toU1Fixed15(labFInverse16(fz));
+    tintwork::labToXyz16(src, dst);
     return dst[2];
 }
 

@@ -1,7 +1,9 @@
 // Per-pixel conversions of the engine. Integer only: u16 samples, s15Fixed16 matrices with
 // 64-bit sums and 65536-entry curve tables.
-#include "clut_interpolation.h"
+#include "exact_divider.h"
 #include "icc_status.h"
+#include "lut_line.h"
+#include "pcs_convert16.h"
 #include "transform_engine.h"
 
 #include <algorithm>
@@ -13,35 +15,34 @@ namespace {
 constexpr uint32_t kXyz = fourcc("XYZ ");
 constexpr uint32_t kLab = fourcc("Lab ");
 
-uint16_t clamp16(int64_t v)
-{
-    return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xFFFF));
-}
+// A side's three device curves and its ideal curve (if any), looked up once per line.
+class SideCurves {
+public:
+    explicit SideCurves(const DeviceSide& side)
+        : device_{side.red.table.data(), side.green.table.data(), side.blue.table.data()},
+          ideal_(side.ideal.hasTable() ? side.ideal.table.data() : nullptr)
+    {
+    }
 
-// Device curve, then the ideal curve inside it (input side).
-uint16_t throughInputCurves(const DeviceSide& side, int channel, uint16_t v)
-{
-    v = side.curve(channel).table[v];
-    return side.ideal.hasTable() ? side.ideal.table[v] : v;
-}
+    // Device curve, then the ideal curve inside it (input side).
+    uint16_t input(int channel, uint16_t v) const
+    {
+        v = device_[channel][v];
+        return ideal_ != nullptr ? ideal_[v] : v;
+    }
 
-// Ideal curve, then the device curve (output side).
-uint16_t throughOutputCurves(const DeviceSide& side, int channel, uint16_t v)
-{
-    if (side.ideal.hasTable())
-        v = side.ideal.table[v];
-    return side.curve(channel).table[v];
-}
+    // Ideal curve, then the device curve (output side).
+    uint16_t output(int channel, uint16_t v) const
+    {
+        if (ideal_ != nullptr)
+            v = ideal_[v];
+        return device_[channel][v];
+    }
 
-void runLut(const DeviceSide& side, const ClutCell& cell, const uint16_t* in, uint16_t* out)
-{
-    uint16_t curved[16];
-    for (int c = 0; c < side.lut.inputChannels; ++c)
-        curved[c] = side.lutInputCurves[c].table[in[c]];
-    interpolateClut(side.lut, cell, curved, out);
-    for (int c = 0; c < side.lut.outputChannels; ++c)
-        out[c] = side.lutOutputCurves[c].table[out[c]];
-}
+private:
+    const uint16_t* device_[3];
+    const uint16_t* ideal_;
+};
 
 // Applies `scale` to a pixel in XYZ terms, converting a Lab pixel there and back.
 template <class Scale>
@@ -49,9 +50,9 @@ void inXyzTerms(uint32_t pcs, uint16_t* pixel, Scale scale)
 {
     if (pcs == kLab) {
         uint16_t xyz[3];
-        Lab2XYZ16(pixel, xyz);
+        labToXyz16(pixel, xyz);
         scale(xyz);
-        XYZ2Lab16(xyz, pixel);
+        xyzToLab16(xyz, pixel);
     } else {
         scale(pixel);
     }
@@ -70,9 +71,9 @@ int deviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* pcs, uint3
         return 1;
     if (!side.hasLut) {
         const int32_t* m = side.matrix16.data();
+        const SideCurves curves(side);
         for (uint32_t p = 0; p < width; ++p, in += 3, pcs += 3) {
-            const int64_t rgb[3] = {throughInputCurves(side, 0, in[0]), throughInputCurves(side, 1, in[1]),
-                                    throughInputCurves(side, 2, in[2])};
+            const int64_t rgb[3] = {curves.input(0, in[0]), curves.input(1, in[1]), curves.input(2, in[2])};
             for (int row = 0; row < 3; ++row) {
                 const int64_t sum = m[3 * row] * rgb[0] + m[3 * row + 1] * rgb[1] + m[3 * row + 2] * rgb[2];
                 pcs[row] = sum < 0 ? 0 : (sum >= (int64_t{1} << 33) ? 0xFFFF : static_cast<uint16_t>(sum >> 17));
@@ -80,15 +81,15 @@ int deviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* pcs, uint3
         }
         return 0;
     }
-    const ClutCell cell = clutCell(side.lut.gridPoints);
     const uint16_t* white = side.white16.data();
-    for (uint32_t p = 0; p < width; ++p, in += side.lutInChannels, pcs += 3) {
-        runLut(side, cell, in, pcs);
-        inXyzTerms(side.pcs, pcs, [white](uint16_t* xyz) {
-            for (int i = 0; i < 3; ++i)
-                xyz[i] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[i]} * white[i]) >> 15));
-        });
-    }
+    const auto toPcs = [&side, white](uint32_t count, uint16_t* values) {
+        for (uint32_t i = 0; i < count; ++i)
+            inXyzTerms(side.pcs, values + 3 * i, [white](uint16_t* xyz) {
+                for (int c = 0; c < 3; ++c)
+                    xyz[c] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[c]} * white[c]) >> 15));
+            });
+    };
+    LutLine(side).run(in, pcs, width, [](uint32_t, uint16_t*) {}, toPcs);
     return 0;
 }
 
@@ -98,6 +99,7 @@ int pcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out, uint
         return 1;
     if (!side.hasLut) {
         const int32_t* m = side.matrix16.data();
+        const SideCurves curves(side);
         for (uint32_t p = 0; p < width; ++p, pcs += 3, out += 3) {
             const int64_t xyz[3] = {pcs[0], pcs[1], pcs[2]};
             for (int row = 0; row < 3; ++row) {
@@ -105,52 +107,34 @@ int pcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out, uint
                 const uint16_t linear = sum > 0x80000000LL ? 0xFFFF
                     : sum < 0                               ? 0
                                                             : static_cast<uint16_t>(((sum >> 16) * 131070) >> 16);
-                out[row] = throughOutputCurves(side, row, linear);
+                out[row] = curves.output(row, linear);
             }
         }
         return 0;
     }
-    const ClutCell cell = clutCell(side.lut.gridPoints);
-    const uint16_t* white = side.white16.data();
-    for (uint32_t p = 0; p < width; ++p, pcs += 3, out += side.lutOutChannels) {
-        uint16_t relative[3] = {pcs[0], pcs[1], pcs[2]};
-        inXyzTerms(side.pcs, relative, [white](uint16_t* xyz) {
-            for (int i = 0; i < 3; ++i)
-                xyz[i] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[i]} * 32768) / white[i]));
-        });
-        runLut(side, cell, relative, out);
-    }
+    if (side.white16[0] == 0 || side.white16[1] == 0 || side.white16[2] == 0)
+        return 1;
+    const ExactDivider byWhite[3] = {ExactDivider(side.white16[0]), ExactDivider(side.white16[1]),
+                                     ExactDivider(side.white16[2])};
+    const auto toRelative = [&side, &byWhite](uint32_t count, uint16_t* values) {
+        for (uint32_t i = 0; i < count; ++i)
+            inXyzTerms(side.pcs, values + 3 * i, [&byWhite](uint16_t* xyz) {
+                for (int c = 0; c < 3; ++c) {
+                    const uint32_t relative = byWhite[c].divide(uint32_t{xyz[c]} * 32768);
+                    xyz[c] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, relative));
+                }
+            });
+    };
+    LutLine(side).run(pcs, out, width, toRelative, [](uint32_t, uint16_t*) {});
     return 0;
 }
 
 namespace {
 
-int toXyz(uint32_t pcs, const uint16_t* in, uint16_t* xyz)
-{
-    if (pcs == kLab)
-        Lab2XYZ16(in, xyz);
-    else if (pcs == kXyz)
-        std::copy_n(in, 3, xyz);
-    else
-        return 1;
-    return 0;
-}
-
-int fromXyz(uint32_t pcs, const uint16_t* xyz, uint16_t* out)
-{
-    if (pcs == kLab)
-        XYZ2Lab16(xyz, out);
-    else if (pcs == kXyz)
-        std::copy_n(xyz, 3, out);
-    else
-        return 1;
-    return 0;
-}
-
 int toLab(uint32_t pcs, const uint16_t* in, uint16_t* lab)
 {
     if (pcs == kXyz)
-        XYZ2Lab16(in, lab);
+        xyzToLab16(in, lab);
     else if (pcs == kLab)
         std::copy_n(in, 3, lab);
     else
@@ -161,7 +145,7 @@ int toLab(uint32_t pcs, const uint16_t* in, uint16_t* lab)
 int fromLab(uint32_t pcs, const uint16_t* lab, uint16_t* out)
 {
     if (pcs == kXyz)
-        Lab2XYZ16(lab, out);
+        labToXyz16(lab, out);
     else if (pcs == kLab)
         std::copy_n(lab, 3, out);
     else
@@ -175,22 +159,51 @@ int32_t product32(int64_t a, int64_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a * b));
 }
 
-int adaptPixel(const Transform& t, const uint16_t* from, uint16_t* to, bool subtractBlack)
+// Modes 2 and 4 over a line, each side's PCS fixed at compile time so the loop holds no
+// branch on it.
+template <bool InLab, bool OutLab>
+void adaptLine(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t width, bool subtractBlack)
 {
-    uint16_t xyz[3];
-    if (toXyz(t.in.pcs, from, xyz))
-        return 1;
     const int32_t* m = t.adaptation16.data();
-    uint16_t adapted[3];
-    for (int row = 0; row < 3; ++row)
-        adapted[row] = clamp16((int64_t{m[3 * row]} * xyz[0] + int64_t{m[3 * row + 1]} * xyz[1]
-                                + int64_t{m[3 * row + 2]} * xyz[2]) >> 16);
-    if (fromXyz(t.out.pcs, adapted, to))
-        return 1;
-    if (subtractBlack) {
-        for (int i = 0; i < 3; ++i)
-            to[i] = to[i] > t.out.black16[i] ? static_cast<uint16_t>(to[i] - t.out.black16[i]) : 0;
+    const int64_t k[9] = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
+    const uint16_t black[3] = {t.out.black16[0], t.out.black16[1], t.out.black16[2]};
+    for (uint32_t p = 0; p < width; ++p, from += 3, to += 3) {
+        uint16_t xyz[3];
+        if constexpr (InLab)
+            labToXyz16(from, xyz);
+        else
+            std::copy_n(from, 3, xyz);
+        uint16_t adapted[3];
+        for (int row = 0; row < 3; ++row)
+            adapted[row] = clamp16((k[3 * row] * xyz[0] + k[3 * row + 1] * xyz[1] + k[3 * row + 2] * xyz[2]) >> 16);
+        if constexpr (OutLab)
+            xyzToLab16(adapted, to);
+        else
+            std::copy_n(adapted, 3, to);
+        if (subtractBlack) {
+            for (int i = 0; i < 3; ++i)
+                to[i] = to[i] > black[i] ? static_cast<uint16_t>(to[i] - black[i]) : 0;
+        }
     }
+}
+
+int adaptPixels(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t width)
+{
+    if (width == 0)
+        return 0;
+    if (!knownPcs(t.in.pcs) || !knownPcs(t.out.pcs))
+        return 1;
+    const bool subtractBlack = t.setup.mode == 4;
+    const bool inLab = t.in.pcs == kLab;
+    const bool outLab = t.out.pcs == kLab;
+    if (inLab && outLab)
+        adaptLine<true, true>(t, from, to, width, subtractBlack);
+    else if (inLab)
+        adaptLine<true, false>(t, from, to, width, subtractBlack);
+    else if (outLab)
+        adaptLine<false, true>(t, from, to, width, subtractBlack);
+    else
+        adaptLine<false, false>(t, from, to, width, subtractBlack);
     return 0;
 }
 
@@ -224,11 +237,7 @@ int modeTransform(const Transform& t, const uint16_t* from, uint16_t* to, uint32
                 return 1;
         return 0;
     case 2:
-    case 4:
-        for (uint32_t p = 0; p < width; ++p)
-            if (adaptPixel(t, from + 3 * p, to + 3 * p, t.setup.mode == 4))
-                return 1;
-        return 0;
+    case 4: return adaptPixels(t, from, to, width);
     default: return 1;
     }
 }
@@ -236,13 +245,14 @@ int modeTransform(const Transform& t, const uint16_t* from, uint16_t* to, uint32
 void combinedMatrix(const Transform& t, const uint16_t* in, uint16_t* out, uint32_t width)
 {
     const int32_t* k = t.combined.data();
+    const SideCurves inCurves(t.in);
+    const SideCurves outCurves(t.out);
     for (uint32_t p = 0; p < width; ++p, in += 3, out += 3) {
-        const int64_t rgb[3] = {throughInputCurves(t.in, 0, in[0]), throughInputCurves(t.in, 1, in[1]),
-                                throughInputCurves(t.in, 2, in[2])};
+        const int64_t rgb[3] = {inCurves.input(0, in[0]), inCurves.input(1, in[1]), inCurves.input(2, in[2])};
         for (int row = 0; row < 3; ++row) {
             const int64_t sum = k[3 * row] * rgb[0] + k[3 * row + 1] * rgb[1] + k[3 * row + 2] * rgb[2];
             const uint16_t linear = sum >= 0x4000000 ? 0xFFFF : (sum < 0 ? 0 : static_cast<uint16_t>(sum >> 10));
-            out[row] = throughOutputCurves(t.out, row, linear);
+            out[row] = outCurves.output(row, linear);
         }
     }
 }

@@ -5,8 +5,8 @@
 #include "icc_status.h"
 #include "transform_engine.h"
 
+#include <algorithm>
 #include <new>
-#include <vector>
 
 using namespace tintwork;
 
@@ -86,6 +86,25 @@ uint32_t modelOf(const DeviceSide& side)
     return side.profileBytes.size() >= 56 ? readBe32(side.profileBytes.data() + 52) : 0;
 }
 
+// Device to PCS, the mode and PCS to device, a stretch of the line at a time so the PCS
+// values stay in the first-level cache.
+int throughPcs(const Transform& t, const uint16_t* in, uint16_t* out, uint32_t width)
+{
+    constexpr uint32_t kStretch = 256;
+    uint16_t pcs1[kStretch * 3];
+    uint16_t pcs2[kStretch * 3];
+    for (uint32_t start = 0; start < width; start += kStretch) {
+        const uint32_t count = std::min(kStretch, width - start);
+        if (const int status = deviceToPcs(t.in, in + size_t{start} * t.in.lutInChannels, pcs1, count))
+            return status;
+        if (const int status = modeTransform(t, pcs1, pcs2, count))
+            return status;
+        if (const int status = pcsToDevice(t.out, pcs2, out + size_t{start} * t.out.lutOutChannels, count))
+            return status;
+    }
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -132,8 +151,6 @@ int VCMExec(uint16_t* in, uint16_t* out)
         return endWith(1);
     return guarded([&] {
         const uint32_t width = t.setup.width;
-        std::vector<uint16_t> pcs1(size_t{t.in.lutOutChannels} * width);
-        std::vector<uint16_t> pcs2(size_t{t.out.lutInChannels} * width);
         const int shift = 16 - int{t.setup.bits};
         if (shift < 0 || shift > 15)
             return 1;
@@ -146,11 +163,7 @@ int VCMExec(uint16_t* in, uint16_t* out)
         if (t.useCombined) {
             combinedMatrix(t, in, out, width);
         } else {
-            if (const int status = deviceToPcs(t.in, in, pcs1.data(), width))
-                return status;
-            if (const int status = modeTransform(t, pcs1.data(), pcs2.data(), width))
-                return status;
-            if (const int status = pcsToDevice(t.out, pcs2.data(), out, width))
+            if (const int status = throughPcs(t, in, out, width))
                 return status;
         }
         if (scale) {
@@ -183,9 +196,8 @@ int VCMGetInputLut(const uint16_t* in, uint16_t* out)
     const Transform& t = currentTransform();
     if (!loaded(t.in) || !t.in.hasLut || in == nullptr || out == nullptr)
         return endWith(1);
-    const ClutCell cell = clutCell(t.in.lut.gridPoints);
-    for (uint32_t p = 0; p < t.setup.width; ++p)
-        interpolateClut(t.in.lut, cell, in + size_t{p} * t.in.lutInChannels, out + size_t{p} * t.in.lutOutChannels);
+    const PreparedClut clut = prepareClut(t.in.lut, clutCell(t.in.lut.gridPoints));
+    clut.run(in, out, t.setup.width);
     return 0;
 }
 

@@ -1,0 +1,335 @@
+// The LUT pixel path against a plain per-pixel reference of the same integer arithmetic:
+// the engine's fast path must give identical bits for every input, on real LUT profiles
+// as input and as output side, and end to end through VCMExec.
+#include "exact_divider.h"
+#include "profile_fixture.h"
+#include "transform_engine.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tintwork::DeviceSide;
+
+constexpr uint32_t kXyz = 0x58595A20; // "XYZ "
+constexpr uint32_t kLab = 0x4C616220; // "Lab "
+
+// ---- Reference: one pixel at a time, every step written out ----
+
+void referenceClut(const IccLut16& lut, const uint16_t* in, uint16_t* out)
+{
+    const double cellWidth = 65536.0 / (lut.gridPoints - 1);
+    const uint32_t width = static_cast<uint32_t>(cellWidth + 0.5);
+    const uint32_t reciprocal = VICCDoubleToFixed32(1.0 / cellWidth, VICC_UF32);
+    const int n = lut.inputChannels;
+    const int m = lut.outputChannels;
+    uint32_t weight[16][2];
+    size_t stride[16];
+    size_t origin = 0;
+    size_t step = static_cast<size_t>(m);
+    for (int j = n - 1; j >= 0; --j) {
+        stride[j] = step;
+        step *= lut.gridPoints;
+    }
+    for (int j = 0; j < n; ++j) {
+        const uint32_t base = (reciprocal * in[j]) >> 16;
+        const int64_t f = std::clamp<int64_t>(int64_t{in[j]} - int64_t{width} * base, 0, width);
+        weight[j][0] = reciprocal * (width - static_cast<uint32_t>(f));
+        weight[j][1] = reciprocal * static_cast<uint32_t>(f);
+        origin += base * stride[j];
+    }
+    std::vector<uint64_t> sums(m, 0);
+    for (uint32_t c = 0; c < (1u << n); ++c) {
+        size_t offset = origin;
+        for (int j = 0; j < n; ++j)
+            offset += ((c >> j) & 1) * stride[j];
+        for (int k = 0; k < m; ++k) {
+            uint32_t w = lut.clut[offset + k];
+            for (int j = 0; j < n; ++j)
+                w = (weight[j][(c >> j) & 1] * w) >> 16;
+            sums[k] += w;
+        }
+    }
+    for (int k = 0; k < m; ++k)
+        out[k] = static_cast<uint16_t>(std::min<uint64_t>(sums[k], 0xFFFF));
+}
+
+void referenceLut(const DeviceSide& side, const uint16_t* in, uint16_t* out)
+{
+    uint16_t curved[16];
+    for (int c = 0; c < side.lut.inputChannels; ++c)
+        curved[c] = side.lutInputCurves[c].table[in[c]];
+    referenceClut(side.lut, curved, out);
+    for (int c = 0; c < side.lut.outputChannels; ++c)
+        out[c] = side.lutOutputCurves[c].table[out[c]];
+}
+
+void referenceDeviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* pcs)
+{
+    referenceLut(side, in, pcs);
+    uint16_t xyz[3];
+    if (side.pcs == kLab)
+        Lab2XYZ16(pcs, xyz);
+    else
+        std::copy_n(pcs, 3, xyz);
+    for (int i = 0; i < 3; ++i)
+        xyz[i] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[i]} * side.white16[i]) >> 15));
+    if (side.pcs == kLab)
+        XYZ2Lab16(xyz, pcs);
+    else
+        std::copy_n(xyz, 3, pcs);
+}
+
+void referencePcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out)
+{
+    uint16_t xyz[3];
+    if (side.pcs == kLab)
+        Lab2XYZ16(pcs, xyz);
+    else
+        std::copy_n(pcs, 3, xyz);
+    for (int i = 0; i < 3; ++i)
+        xyz[i] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[i]} * 32768) / side.white16[i]));
+    uint16_t relative[3];
+    if (side.pcs == kLab)
+        XYZ2Lab16(xyz, relative);
+    else
+        std::copy_n(xyz, 3, relative);
+    referenceLut(side, relative, out);
+}
+
+// Modes 2 and 4: white-point adaptation of XYZ by the transform's s15Fixed16 matrix, mode 4
+// then taking off the output black point.
+void referenceAdapt(const tintwork::Transform& t, const uint16_t* from, uint16_t* to)
+{
+    uint16_t xyz[3];
+    if (t.in.pcs == kLab)
+        Lab2XYZ16(from, xyz);
+    else
+        std::copy_n(from, 3, xyz);
+    const int32_t* m = t.adaptation16.data();
+    uint16_t adapted[3];
+    for (int row = 0; row < 3; ++row) {
+        const int64_t sum = (int64_t{m[3 * row]} * xyz[0] + int64_t{m[3 * row + 1]} * xyz[1]
+                             + int64_t{m[3 * row + 2]} * xyz[2])
+            >> 16;
+        adapted[row] = static_cast<uint16_t>(std::clamp<int64_t>(sum, 0, 0xFFFF));
+    }
+    if (t.out.pcs == kLab)
+        XYZ2Lab16(adapted, to);
+    else
+        std::copy_n(adapted, 3, to);
+    if (t.setup.mode == 4) {
+        for (int i = 0; i < 3; ++i)
+            to[i] = to[i] > t.out.black16[i] ? static_cast<uint16_t>(to[i] - t.out.black16[i]) : 0;
+    }
+}
+
+// ---- Inputs: a dense grid, random pixels, and runs of repeated pixels ----
+
+std::vector<uint16_t> sweep(int channels, int gridPoints, size_t randomPixels)
+{
+    std::vector<uint16_t> values;
+    size_t gridSize = 1;
+    for (int c = 0; c < channels; ++c)
+        gridSize *= static_cast<size_t>(gridPoints);
+    for (size_t i = 0; i < gridSize; ++i) {
+        size_t rest = i;
+        for (int c = 0; c < channels; ++c) {
+            const uint32_t level = static_cast<uint32_t>(rest % gridPoints);
+            rest /= gridPoints;
+            values.push_back(static_cast<uint16_t>(std::min<uint32_t>(level * 65536 / (gridPoints - 1), 0xFFFF)));
+        }
+    }
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<uint32_t> sample(0, 0xFFFF);
+    std::uniform_int_distribution<int> run(1, 6);
+    while (values.size() < (gridSize + randomPixels) * channels) {
+        std::vector<uint16_t> pixel(channels);
+        for (auto& v : pixel)
+            v = static_cast<uint16_t>(sample(random));
+        for (int r = run(random); r > 0; --r)
+            values.insert(values.end(), pixel.begin(), pixel.end());
+    }
+    values.resize((gridSize + randomPixels) * channels);
+    return values;
+}
+
+// Widths that leave partial blocks and single pixels.
+constexpr uint32_t kLineWidth = 1237;
+
+const char* const kLutProfiles[] = {
+    "/usr/share/color/icc/ghostscript/default_cmyk.icc", "/usr/share/color/icc/ghostscript/ps_cmyk.icc",
+    "/usr/share/color/icc/ghostscript/lab.icc",          "/usr/share/color/icc/ghostscript/gray_to_k.icc",
+    "/usr/share/color/icc/ITULab.icc",                   "/usr/share/color/icc/LCMSLABI.ICM",
+};
+
+class LutPathExact : public CurrentProfileTest {
+protected:
+    void TearDown() override
+    {
+        VCMEnd();
+        CurrentProfileTest::TearDown();
+    }
+
+    static bool start(int inKind, const char* inPath, int outKind, const char* outPath, uint32_t mode = 2)
+    {
+        TransformSetup s{};
+        s.inputKind = inKind;
+        s.inputPath = inPath;
+        s.outputKind = outKind;
+        s.outputPath = outPath;
+        s.mode = mode;
+        s.bits = 16;
+        s.preScaled = 1;
+        s.width = kLineWidth;
+        return VCMInit(&s) == 0;
+    }
+
+    // Runs `in` line by line through `exec`, which maps kLineWidth pixels (the last line
+    // padded with its final pixel).
+    template <class Exec>
+    static std::vector<uint16_t> byLines(const std::vector<uint16_t>& in, uint32_t inChannels, uint32_t outChannels,
+                                         Exec exec)
+    {
+        const size_t pixels = in.size() / inChannels;
+        std::vector<uint16_t> out;
+        std::vector<uint16_t> lineIn(size_t{kLineWidth} * inChannels);
+        std::vector<uint16_t> lineOut(size_t{kLineWidth} * outChannels);
+        for (size_t start = 0; start < pixels; start += kLineWidth) {
+            for (size_t p = 0; p < kLineWidth; ++p) {
+                const size_t source = std::min(start + p, pixels - 1);
+                std::copy_n(in.begin() + source * inChannels, inChannels, lineIn.begin() + p * inChannels);
+            }
+            EXPECT_EQ(exec(lineIn.data(), lineOut.data()), 0);
+            const size_t used = std::min<size_t>(kLineWidth, pixels - start);
+            out.insert(out.end(), lineOut.begin(), lineOut.begin() + used * outChannels);
+        }
+        return out;
+    }
+
+    template <class Reference>
+    static void expectSame(const std::vector<uint16_t>& in, const std::vector<uint16_t>& out, uint32_t inChannels,
+                           uint32_t outChannels, Reference reference)
+    {
+        const size_t pixels = in.size() / inChannels;
+        ASSERT_EQ(out.size(), pixels * outChannels);
+        size_t mismatches = 0;
+        for (size_t p = 0; p < pixels; ++p) {
+            uint16_t expected[16];
+            reference(&in[p * inChannels], expected);
+            for (uint32_t k = 0; k < outChannels; ++k) {
+                if (out[p * outChannels + k] != expected[k] && ++mismatches <= 5)
+                    ADD_FAILURE() << "pixel " << p << " channel " << k << ": " << out[p * outChannels + k]
+                                  << " instead of " << expected[k];
+            }
+        }
+        EXPECT_EQ(mismatches, 0u);
+    }
+};
+
+TEST_F(LutPathExact, OutputSideMatchesReferenceOnEveryProfile)
+{
+    int checked = 0;
+    for (const char* path : kLutProfiles) {
+        SCOPED_TRACE(path);
+        if (!fs::exists(path) || !start(24, nullptr, 1, path))
+            continue;
+        const tintwork::Transform& t = tintwork::currentTransform();
+        if (!t.out.hasLut)
+            continue;
+        const std::vector<uint16_t> pcs = sweep(3, 33, 60000);
+        const uint32_t channels = t.out.lutOutChannels;
+        const auto out = byLines(pcs, 3, channels, [](uint16_t* in, uint16_t* o) { return VCMPCS2Device(in, o); });
+        expectSame(pcs, out, 3, channels,
+                   [&t](const uint16_t* in, uint16_t* o) { referencePcsToDevice(t.out, in, o); });
+        ++checked;
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "no LUT output profile installed";
+}
+
+TEST_F(LutPathExact, InputSideMatchesReferenceOnEveryProfile)
+{
+    int checked = 0;
+    for (const char* path : kLutProfiles) {
+        SCOPED_TRACE(path);
+        if (!fs::exists(path) || !start(1, path, 24, nullptr))
+            continue;
+        const tintwork::Transform& t = tintwork::currentTransform();
+        if (!t.in.hasLut)
+            continue;
+        const uint32_t channels = t.in.lutInChannels;
+        const std::vector<uint16_t> device = sweep(channels, channels >= 4 ? 13 : 33, 60000);
+        const auto pcs = byLines(device, channels, 3, [](uint16_t* in, uint16_t* o) { return VCMDevice2PCS(in, o); });
+        expectSame(device, pcs, channels, 3,
+                   [&t](const uint16_t* in, uint16_t* o) { referenceDeviceToPcs(t.in, in, o); });
+        ++checked;
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "no LUT input profile installed";
+}
+
+// The whole line, in modes 2 and 4: built-in RGB into a LUT profile, and a LUT profile back out.
+TEST_F(LutPathExact, ExecMatchesReferenceChain)
+{
+    const char* cmyk = kLutProfiles[0];
+    if (!fs::exists(cmyk))
+        GTEST_SKIP() << cmyk << " is not installed";
+    for (const uint32_t mode : {2u, 4u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(start(24, nullptr, 1, cmyk, mode));
+        {
+            const tintwork::Transform& t = tintwork::currentTransform();
+            ASSERT_TRUE(t.out.hasLut);
+            ASSERT_FALSE(t.in.hasLut);
+            const std::vector<uint16_t> rgb = sweep(3, 33, 60000);
+            const auto out = byLines(rgb, 3, 4, [](uint16_t* in, uint16_t* o) { return VCMExec(in, o); });
+            expectSame(rgb, out, 3, 4, [&t](const uint16_t* in, uint16_t* o) {
+                uint16_t pcs[3];
+                uint16_t adapted[3];
+                ASSERT_EQ(tintwork::deviceToPcs(t.in, in, pcs, 1), 0); // the matrix side, not under test
+                referenceAdapt(t, pcs, adapted);
+                referencePcsToDevice(t.out, adapted, o);
+            });
+        }
+        VCMEnd();
+        ASSERT_TRUE(start(1, cmyk, 24, nullptr, mode));
+        {
+            const tintwork::Transform& t = tintwork::currentTransform();
+            ASSERT_TRUE(t.in.hasLut);
+            const std::vector<uint16_t> device = sweep(4, 9, 30000);
+            const auto out = byLines(device, 4, 3, [](uint16_t* in, uint16_t* o) { return VCMExec(in, o); });
+            expectSame(device, out, 4, 3, [&t](const uint16_t* in, uint16_t* o) {
+                uint16_t pcs[3];
+                uint16_t adapted[3];
+                referenceDeviceToPcs(t.in, in, pcs);
+                referenceAdapt(t, pcs, adapted);
+                ASSERT_EQ(tintwork::pcsToDevice(t.out, adapted, o, 1), 0); // the matrix side, not under test
+            });
+        }
+        VCMEnd();
+    }
+}
+
+// The white division of the output side as multiply and shift: every numerator it meets
+// (a u16 value times 32768) over divisors spread across the u16 range and its edges.
+TEST(ExactDivider, MatchesIntegerDivisionForEveryWhiteScaledValue)
+{
+    std::vector<uint32_t> divisors = {1, 2, 3, 255, 256, 257, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    for (uint32_t d = 5; d < 0xFFFF; d += 97)
+        divisors.push_back(d);
+    for (const uint32_t d : divisors) {
+        const tintwork::ExactDivider divider(static_cast<uint16_t>(d));
+        uint32_t wrong = 0;
+        for (uint32_t v = 0; v <= 0xFFFF; ++v)
+            wrong += divider.divide(v * 32768) != v * 32768 / d;
+        EXPECT_EQ(wrong, 0u) << "divisor " << d;
+    }
+}
+
+} // namespace
