@@ -44,6 +44,16 @@ bool setColorMap(TIFF* tiff, const exporter::ExportRequest& r, int formatBitsPer
     return TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()) == 1;
 }
 
+// RGB with more than three samples is valid TIFF only when the rest are declared extra
+// samples; unspecified data is all the host tells about them.
+bool setExtraSamples(TIFF* tiff, const exporter::ExportRequest& r, const TiffLayout& layout)
+{
+    if (layout.photometric != PHOTOMETRIC_RGB || r.channels <= 3)
+        return true;
+    const std::vector<uint16_t> kinds(static_cast<size_t>(r.channels - 3), EXTRASAMPLE_UNSPECIFIED);
+    return TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(kinds.size()), kinds.data()) == 1;
+}
+
 } // namespace
 
 std::string dateTimeNow()
@@ -74,6 +84,8 @@ bool setImageTags(TIFF* tiff, const exporter::ExportRequest& r, const TiffLayout
               TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
               TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
               TIFFSetField(tiff, TIFFTAG_DATETIME, dateTime.c_str());
+    if (ok)
+        ok = setExtraSamples(tiff, r, layout);
     if (ok && layout.colorMap)
         ok = setColorMap(tiff, r, layout.formatBitsPerPixel);
     if (ok)

@@ -12,8 +12,9 @@ namespace tiff_export {
 // "YYYY:MM:DD hh:mm:ss" of the local time now.
 std::string dateTimeNow();
 
-// Sets every tag of the image: size, samples, photometric, strips, resolution, DateTime,
-// the colour map, the host's text tags and the ICC profile. False when libtiff refuses one.
+// Sets every tag of the image: size, samples (extra ones declared), photometric, strips,
+// resolution, DateTime, the colour map, the host's text tags and the ICC profile. False
+// when libtiff refuses one.
 bool setImageTags(TIFF* tiff, const exporter::ExportRequest& request, const TiffLayout& layout,
                   int32_t rowsPerStrip);
 
