@@ -2,6 +2,7 @@
 #include "tiff_test_support.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -10,6 +11,9 @@ using tiff_test::Bitmap;
 
 enum class Palette { none, blackFirst, whiteFirst };
 enum class Swap { none, bytes, words };
+// What TIFF.GIM gives back: the host's bytes, or R and B exchanged (it always returns
+// B, G, R), or a refusal (grey of 4 bits is no variant it converts).
+enum class Import { same, swapped, refused };
 
 struct FormatCase {
     const char* name;
@@ -20,6 +24,7 @@ struct FormatCase {
     Palette palette;
     uint16_t photometric;
     Swap swap;
+    Import import;
 };
 
 std::ostream& operator<<(std::ostream& out, const FormatCase& c)
@@ -88,29 +93,52 @@ TEST_P(TiffFormatTest, BottomUpBitmapBecomesTopDownFileRows)
     ASSERT_EQ(rows.size(), 5u);
     for (int32_t r = 0; r < 5; ++r)
         EXPECT_EQ(rows[static_cast<size_t>(r)], expectedFileRow(b, r, c.swap, rows[0].size())) << "row " << r;
+    tiff.reset();
+
+    // And back through the importer.
+    const tiff_test::RawImport back = tiff_test::importRaw(path);
+    if (c.import == Import::refused) {
+        EXPECT_EQ(back.code, 6);
+        return;
+    }
+    ASSERT_EQ(back.code, 0);
+    ASSERT_EQ(back.info.width, 13);
+    ASSERT_EQ(back.info.height, 5);
+    const size_t pixelBytes = rows[0].size();
+    const Swap importSwap = c.import == Import::same ? Swap::none : c.bits == 16 ? Swap::words : Swap::bytes;
+    for (int32_t r = 0; r < 5; ++r) {
+        // Both bitmaps are bottom-up: image row r is memory row height - 1 - r in each.
+        const uint8_t* imported = back.pixels.data() + (4 - r) * back.rowBytes;
+        EXPECT_EQ(std::vector<uint8_t>(imported, imported + pixelBytes),
+                  expectedFileRow(b, r, importSwap, pixelBytes)) << "imported row " << r;
+    }
+    if (c.photometric == PHOTOMETRIC_PALETTE) {
+        for (size_t i = 0; i < b.palette.size(); ++i)
+            EXPECT_EQ(std::memcmp(&back.palette[i], &b.palette[i], 3), 0) << "palette entry " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWrittenCode, TiffFormatTest,
     testing::Values(
-        FormatCase{"bilevel_black_first", 1, 1, 1, 1, Palette::blackFirst, PHOTOMETRIC_MINISBLACK, Swap::none},
-        FormatCase{"bilevel_white_first", 1, 1, 1, 1, Palette::whiteFirst, PHOTOMETRIC_MINISWHITE, Swap::none},
-        FormatCase{"bilevel_no_palette", 1, 1, 1, 1, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none},
-        FormatCase{"palette4", 4, 1, 4, 4, Palette::blackFirst, PHOTOMETRIC_PALETTE, Swap::none},
-        FormatCase{"grey4_without_palette", 4, 1, 4, 4, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none},
-        FormatCase{"palette8", 8, 1, 8, 8, Palette::blackFirst, PHOTOMETRIC_PALETTE, Swap::none},
-        FormatCase{"grey8_without_palette", 8, 1, 8, 8, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none},
-        FormatCase{"grey16", 10, 1, 16, 16, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none},
-        FormatCase{"bgr24", 11, 3, 8, 24, Palette::none, PHOTOMETRIC_RGB, Swap::bytes},
-        FormatCase{"four_byte", 12, 4, 8, 32, Palette::none, PHOTOMETRIC_RGB, Swap::none},
-        FormatCase{"bgr48", 13, 3, 16, 48, Palette::none, PHOTOMETRIC_RGB, Swap::words},
-        FormatCase{"grey8", 14, 1, 8, 8, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none},
-        FormatCase{"rgb24", 16, 3, 8, 24, Palette::none, PHOTOMETRIC_RGB, Swap::none},
-        FormatCase{"copy32", 17, 4, 8, 32, Palette::none, PHOTOMETRIC_RGB, Swap::none},
-        FormatCase{"rgb48", 18, 3, 16, 48, Palette::none, PHOTOMETRIC_RGB, Swap::none},
+        FormatCase{"bilevel_black_first", 1, 1, 1, 1, Palette::blackFirst, PHOTOMETRIC_MINISBLACK, Swap::none, Import::same},
+        FormatCase{"bilevel_white_first", 1, 1, 1, 1, Palette::whiteFirst, PHOTOMETRIC_MINISWHITE, Swap::none, Import::same},
+        FormatCase{"bilevel_no_palette", 1, 1, 1, 1, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none, Import::same},
+        FormatCase{"palette4", 4, 1, 4, 4, Palette::blackFirst, PHOTOMETRIC_PALETTE, Swap::none, Import::same},
+        FormatCase{"grey4_without_palette", 4, 1, 4, 4, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none, Import::refused},
+        FormatCase{"palette8", 8, 1, 8, 8, Palette::blackFirst, PHOTOMETRIC_PALETTE, Swap::none, Import::same},
+        FormatCase{"grey8_without_palette", 8, 1, 8, 8, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none, Import::same},
+        FormatCase{"grey16", 10, 1, 16, 16, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none, Import::same},
+        FormatCase{"bgr24", 11, 3, 8, 24, Palette::none, PHOTOMETRIC_RGB, Swap::bytes, Import::same},
+        FormatCase{"four_byte", 12, 4, 8, 32, Palette::none, PHOTOMETRIC_RGB, Swap::none, Import::same},
+        FormatCase{"bgr48", 13, 3, 16, 48, Palette::none, PHOTOMETRIC_RGB, Swap::words, Import::same},
+        FormatCase{"grey8", 14, 1, 8, 8, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none, Import::same},
+        FormatCase{"rgb24", 16, 3, 8, 24, Palette::none, PHOTOMETRIC_RGB, Swap::none, Import::swapped},
+        FormatCase{"copy32", 17, 4, 8, 32, Palette::none, PHOTOMETRIC_RGB, Swap::none, Import::same},
+        FormatCase{"rgb48", 18, 3, 16, 48, Palette::none, PHOTOMETRIC_RGB, Swap::none, Import::swapped},
         // Code 0 derives the code from channels and bits: 3 x 8 bits is B, G, R.
-        FormatCase{"derived_from_3x8", 0, 3, 8, 24, Palette::none, PHOTOMETRIC_RGB, Swap::bytes},
-        FormatCase{"derived_from_1x16", 0, 1, 16, 16, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none}),
+        FormatCase{"derived_from_3x8", 0, 3, 8, 24, Palette::none, PHOTOMETRIC_RGB, Swap::bytes, Import::same},
+        FormatCase{"derived_from_1x16", 0, 1, 16, 16, Palette::none, PHOTOMETRIC_MINISBLACK, Swap::none, Import::same}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST(TiffRowOrder, TopDownBitmapKeepsItsRowOrder)

@@ -103,3 +103,38 @@ inline std::vector<std::vector<uint8_t>> readScanlines(TIFF* tiff)
 }
 
 } // namespace tiff_test
+
+namespace tiff_test {
+
+// What TIFF.GIM's raw entry points give back for a file: bottom-up rows with their
+// samples kept, B, G, R order, and the palette.
+struct RawImport {
+    int32_t code = -1;
+    plugin::RawImageInfo info{};
+    int64_t rowBytes = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<plugin::PaletteEntry> palette;
+};
+
+inline RawImport importRaw(const std::string& path)
+{
+    static const std::unique_ptr<platform::PluginModule> importer =
+        platform::PluginModule::load(export_testing::builtModulePath("Importer", "TIFF.GIM"));
+    RawImport out;
+    if (!importer) {
+        ADD_FAILURE() << "TIFF.GIM does not load";
+        return out;
+    }
+    const auto rawInfo = importer->function<ImageRawInfoProcType>(plugin::kImageRawInfoProcName);
+    const auto rawData = importer->function<ImageRawDataProcType>(plugin::kImageRawDataProcName);
+    out.code = plugin::resultCode(rawInfo(path.c_str(), nullptr, &out.info));
+    if (out.code != 0)
+        return out;
+    out.rowBytes = plugin::paddedRowBytes(out.info.width, int64_t{out.info.samplesPerPixel} * out.info.bitsPerSample);
+    out.pixels.assign(static_cast<size_t>(out.rowBytes * out.info.height), 0xCD);
+    out.palette.assign(plugin::kMaxPaletteEntries, {0xCD, 0xCD, 0xCD, 0xCD});
+    out.code = plugin::resultCode(rawData(path.c_str(), nullptr, out.pixels.data(), out.palette.data(), nullptr, 0));
+    return out;
+}
+
+} // namespace tiff_test
