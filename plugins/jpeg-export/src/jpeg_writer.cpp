@@ -20,7 +20,12 @@ struct InputKind {
 InputKind inputKindOf(int32_t format)
 {
     switch (format) {
+#ifdef JCS_EXTENSIONS
+    // libjpeg-turbo reads B, G, R itself, the same as swapping each pixel first, only faster.
+    case plugin::kFormatBgr24: return {3, JCS_EXT_BGR, false};
+#else
     case plugin::kFormatBgr24: return {3, JCS_RGB, true};
+#endif
     case plugin::kFormatGrey8: return {1, JCS_GRAYSCALE, false};
     default: return {3, JCS_RGB, false}; // kFormatRgb24
     }
