@@ -4,8 +4,8 @@
 #include "export_testing/ifd_builder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
-#include <regex>
 
 namespace {
 
@@ -19,6 +19,18 @@ protected:
     static std::unique_ptr<LoadedExporter> exporter_;
 };
 std::unique_ptr<LoadedExporter> TiffTagsTest::exporter_;
+
+// "YYYY:MM:DD hh:mm:ss"
+bool looksLikeDateTime(const std::string& text)
+{
+    const std::string shape = "dddd:dd:dd dd:dd:dd";
+    if (text.size() != shape.size())
+        return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i])
+            return false;
+    return true;
+}
 
 plugin::ExtraTagRecord textRecord(int32_t tag, const std::string& text)
 {
@@ -49,7 +61,7 @@ TEST_F(TiffTagsTest, FixedTagsResolutionAndDate)
     EXPECT_FLOAT_EQ(tiff_test::tagValue<float>(tiff.get(), TIFFTAG_XRESOLUTION), 300.0f);
     EXPECT_FLOAT_EQ(tiff_test::tagValue<float>(tiff.get(), TIFFTAG_YRESOLUTION), 150.5f);
     const std::string date = tiff_test::textTag(tiff.get(), TIFFTAG_DATETIME);
-    EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d{4}:\d\d:\d\d \d\d:\d\d:\d\d)"))) << date;
+    EXPECT_TRUE(looksLikeDateTime(date)) << date;
     EXPECT_EQ(TIFFNumberOfDirectories(tiff.get()), 1);
 }
 
