@@ -40,6 +40,7 @@ TEST_P(JpegFormatTest, DecodedPixelsMatchTheBitmap)
     ASSERT_EQ(d.components, c.components);
     EXPECT_EQ(d.colorSpace, c.components == 1 ? JCS_GRAYSCALE : JCS_YCbCr);
     EXPECT_FALSE(d.progressive);
+    EXPECT_EQ(d.warnings, 0);
     int worst = 0;
     for (int32_t y = 0; y < 32; ++y)
         for (int32_t x = 0; x < 48; ++x)
@@ -100,6 +101,44 @@ TEST_F(JpegExportTest, TopDownBitmapKeepsItsRowOrder)
     // Memory row 0 is now the top row: its values are the smallest of the gradient's rows.
     EXPECT_NEAR(d.pixels[0], b.pixels[0], 3);
     EXPECT_NEAR(d.pixels[15 * 16], b.pixels[static_cast<size_t>(15 * b.rowBytes)], 3);
+}
+
+// Noise at quality 100 compresses to several times the 1 MiB output buffer: every refill
+// must land in the file, in order.
+TEST_F(JpegExportTest, StreamLongerThanTheOutputBufferIsWrittenWhole)
+{
+    const int32_t width = 1536;
+    const int32_t height = 1536;
+    std::vector<uint8_t> noise(static_cast<size_t>(width) * height);
+    uint32_t state = 99;
+    for (uint8_t& v : noise) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<uint8_t>(state >> 24);
+    }
+    export_testing::ExportCall call;
+    call.path = export_testing::scratchPath("large.jpg");
+    call.format = 14;
+    call.pixels = noise.data();
+    call.width = width;
+    call.height = height;
+    call.channels = 1;
+    call.bitsPerSample = 8;
+    call.quality = 100;
+    ASSERT_EQ(call.run(*exporter_), 0);
+    const std::vector<uint8_t> bytes = export_testing::readFile(call.path);
+    ASSERT_GT(bytes.size(), 2u * 1048576u);
+    EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
+    EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
+    const jpeg_test::Decoded d = jpeg_test::decodeFile(call.path);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.warnings, 0);
+    // Grey at quality 100 stays within a few levels of the source (rows bottom-up).
+    int worst = 0;
+    for (int32_t y = 0; y < height; y += 97)
+        for (int32_t x = 0; x < width; ++x)
+            worst = std::max(worst, std::abs(d.pixels[static_cast<size_t>(y * width + x)] -
+                                             noise[static_cast<size_t>((height - 1 - y) * width + x)]));
+    EXPECT_LE(worst, 4);
 }
 
 TEST_F(JpegExportTest, QualityUsesBaselineTables)

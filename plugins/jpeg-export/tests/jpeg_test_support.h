@@ -22,6 +22,7 @@ struct Decoded {
     int yDensity = 0;
     bool progressive = false;
     int largestQuantValue = 0;
+    long warnings = 0; // libjpeg's count of recoverable problems (a truncated stream, say)
     std::vector<std::vector<uint8_t>> app1;
     std::vector<std::vector<uint8_t>> app2;
     std::vector<uint8_t> pixels; // top-down, width x components per row, R, G, B
@@ -78,6 +79,7 @@ inline void decodeInto(const std::vector<uint8_t>& bytes, Decoded& d)
         jpeg_read_scanlines(&info, &target, 1);
     }
     jpeg_finish_decompress(&info);
+    d.warnings = errors.library.num_warnings;
     jpeg_destroy_decompress(&info);
     d.ok = true;
 }
