@@ -8,7 +8,8 @@ namespace platform {
 
 class PluginModule {
 public:
-    // Loads the module at `path`; null when it cannot be loaded (the reason in *error).
+    // Loads the module file at `path` (a name without '/' is taken from the current folder,
+    // never searched for); null when it cannot be loaded (the reason in *error).
     static std::unique_ptr<PluginModule> load(const std::string& path, std::string* error = nullptr);
 
     ~PluginModule(); // unloads

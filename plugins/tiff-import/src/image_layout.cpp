@@ -121,8 +121,8 @@ int32_t describeImage(const ImageFields& f, ImageLayout& layout)
     l.bitsPerSample = f.bitsPerSample;
     l.bitsPerPixel = f.samplesPerPixel * f.bitsPerSample;
 
-    // Sizes: everything below fits in 64 bits because width and height are below 2^31
-    // and a pixel has at most 48 bits.
+    // The row limit is checked first: with it, the products below stay far inside 64 bits
+    // (no output row is more than 3 bytes longer than the stored row).
     const uint64_t stored = static_cast<uint64_t>(l.storedRowBytes());
     const uint64_t widest = static_cast<uint64_t>(std::max(l.outputRowBytes(Target::Raw), l.outputRowBytes(Target::Bitmap)));
     if (stored > kMaxRowBytes || widest * f.height > kMaxImageBytes)

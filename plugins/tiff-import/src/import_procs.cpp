@@ -1,6 +1,4 @@
 // The importer's exports: resources and the four entry points.
-#include <new>
-
 #include "image_layout.h"
 #include "palette.h"
 #include "plugin_resources.h"
@@ -45,9 +43,7 @@ int32_t withImage(const char* path, Run run)
         if (const int32_t code = describeImage(source.fields(), layout))
             return code;
         return run(source, layout);
-    } catch (const std::bad_alloc&) {
-        return plugin::kImportNotReadable;
-    } catch (...) {
+    } catch (...) { // memory ran out; nothing may cross the module boundary
         return plugin::kImportNotReadable;
     }
 }

@@ -40,6 +40,15 @@ uint32_t outputSampleBytes(const ImageLayout& layout, Target target)
 // R, G, B (first three samples of each pixel) written as B, G, R.
 void reverseColours(const ImageLayout& layout, Target target, const uint8_t* row, uint8_t* out)
 {
+    if (layout.bitsPerSample == 8) { // the common case, in one pass
+        const uint32_t stride = layout.samplesPerPixel;
+        for (uint32_t x = 0; x < layout.width; ++x, row += stride, out += 3) {
+            out[0] = row[2];
+            out[1] = row[1];
+            out[2] = row[0];
+        }
+        return;
+    }
     const uint32_t inSample = layout.bitsPerSample / 8;
     const uint32_t outSample = outputSampleBytes(layout, target);
     for (uint32_t c = 0; c < 3; ++c)

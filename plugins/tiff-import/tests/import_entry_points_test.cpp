@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string writeFixture(const std::string& name, const TiffSpec& s, unsigned seed = 1)
+std::string writeFixture(const std::string& name, const TiffParams& s, unsigned seed = 1)
 {
     const std::string path = scratchPath(name);
     EXPECT_TRUE(writeTiff(path, s, patternData(s, seed)));
@@ -39,21 +39,21 @@ TEST(ImporterResources, DeclaresTheTiffExtensionsAndName)
 TEST(ImporterInfo, BitmapHeaderAndRawRecordDescribeTheImage)
 {
     struct Case {
-        TiffSpec spec;
+        TiffParams params;
         uint16_t bitmapBits;
         int32_t paletteFlag;
     };
-    TiffSpec grey16;
+    TiffParams grey16;
     grey16.bitsPerSample = 16;
     grey16.xResolution = 72.9f; // stored as given; pixels per metre truncated
     grey16.yResolution = 300.0f;
-    TiffSpec rgb48 = grey16;
+    TiffParams rgb48 = grey16;
     rgb48.photometric = PHOTOMETRIC_RGB;
     rgb48.samplesPerPixel = 3;
-    TiffSpec cmyk;
+    TiffParams cmyk;
     cmyk.photometric = PHOTOMETRIC_SEPARATED;
     cmyk.samplesPerPixel = 4;
-    TiffSpec palette4;
+    TiffParams palette4;
     palette4.photometric = PHOTOMETRIC_PALETTE;
     palette4.bitsPerSample = 4;
     palette4.colorMap.assign(48, 0);
@@ -62,7 +62,7 @@ TEST(ImporterInfo, BitmapHeaderAndRawRecordDescribeTheImage)
     const ImporterModule& m = ImporterModule::get();
     int n = 0;
     for (const Case& c : cases) {
-        const std::string path = writeFixture("info" + std::to_string(n++) + ".tif", c.spec);
+        const std::string path = writeFixture("info" + std::to_string(n++) + ".tif", c.params);
         plugin::BitmapInfoHeader h{};
         ASSERT_EQ(m.info(path.c_str(), nullptr, &h), 0);
         EXPECT_EQ(h.size, 40u);
@@ -74,18 +74,18 @@ TEST(ImporterInfo, BitmapHeaderAndRawRecordDescribeTheImage)
         EXPECT_EQ(h.sizeImage, 0u);
         EXPECT_EQ(h.clrUsed, 0u);
         EXPECT_EQ(h.clrImportant, 0u);
-        EXPECT_EQ(h.xPelsPerMeter, int32_t(c.spec.xResolution * 39.37007874015747));
-        EXPECT_EQ(h.yPelsPerMeter, int32_t(c.spec.yResolution * 39.37007874015747));
+        EXPECT_EQ(h.xPelsPerMeter, int32_t(c.params.xResolution * 39.37007874015747));
+        EXPECT_EQ(h.yPelsPerMeter, int32_t(c.params.yResolution * 39.37007874015747));
 
         const int32_t request[4] = {0, 0, 100, 100}; // what the host passes; not read
         plugin::RawImageInfo r{};
         ASSERT_EQ(m.rawInfo(path.c_str(), request, &r), 0);
         EXPECT_EQ(r.width, 13);
         EXPECT_EQ(r.height, 5);
-        EXPECT_EQ(r.xResolution, c.spec.xResolution);
-        EXPECT_EQ(r.yResolution, c.spec.yResolution);
-        EXPECT_EQ(r.samplesPerPixel, c.spec.samplesPerPixel);
-        EXPECT_EQ(r.bitsPerSample, c.spec.bitsPerSample);
+        EXPECT_EQ(r.xResolution, c.params.xResolution);
+        EXPECT_EQ(r.yResolution, c.params.yResolution);
+        EXPECT_EQ(r.samplesPerPixel, c.params.samplesPerPixel);
+        EXPECT_EQ(r.bitsPerSample, c.params.bitsPerSample);
         EXPECT_EQ(r.paletteFlag, c.paletteFlag);
     }
     // 72.9 dpi truncates to 2870 pixels per metre.
@@ -106,7 +106,7 @@ TEST(ImporterPalette, GreyRampsFollowThePhotometric)
                           {PHOTOMETRIC_MINISBLACK, 8, 256}, {PHOTOMETRIC_MINISWHITE, 8, 256},
                           {PHOTOMETRIC_MINISBLACK, 16, 256}};
     for (const Case& c : cases) {
-        TiffSpec s;
+        TiffParams s;
         s.photometric = c.photometric;
         s.bitsPerSample = c.bits;
         const std::string path = writeFixture("ramp.tif", s);
@@ -130,7 +130,7 @@ TEST(ImporterPalette, GreyRampsFollowThePhotometric)
 
 TEST(ImporterPalette, WhiteIsZeroOneBitIsWhiteThenBlack)
 {
-    TiffSpec s;
+    TiffParams s;
     s.photometric = PHOTOMETRIC_MINISWHITE;
     s.bitsPerSample = 1;
     s.compression = COMPRESSION_CCITTFAX4;
@@ -142,7 +142,7 @@ TEST(ImporterPalette, WhiteIsZeroOneBitIsWhiteThenBlack)
 
 TEST(ImporterPalette, ColourMapGivesHighBytesInBlueGreenRedOrder)
 {
-    TiffSpec s;
+    TiffParams s;
     s.photometric = PHOTOMETRIC_PALETTE;
     s.bitsPerSample = 4;
     for (uint16_t channel = 0; channel < 3; ++channel)
@@ -162,8 +162,8 @@ TEST(ImporterPalette, ColourMapGivesHighBytesInBlueGreenRedOrder)
 TEST(ImporterPalette, NullPaletteIsAcceptedAndColourImagesWriteNone)
 {
     const ImporterModule& m = ImporterModule::get();
-    TiffSpec grey;
-    TiffSpec rgb;
+    TiffParams grey;
+    TiffParams rgb;
     rgb.photometric = PHOTOMETRIC_RGB;
     rgb.samplesPerPixel = 3;
     const std::string greyPath = writeFixture("null_palette.tif", grey);
@@ -178,7 +178,7 @@ TEST(ImporterPalette, NullPaletteIsAcceptedAndColourImagesWriteNone)
 
 TEST(ImporterRows, ThreePixelRowsArePaddedToTwelveBytes)
 {
-    TiffSpec s;
+    TiffParams s;
     s.width = 3;
     s.height = 2;
     s.photometric = PHOTOMETRIC_RGB;
@@ -195,7 +195,7 @@ TEST(ImporterRows, ThreePixelRowsArePaddedToTwelveBytes)
 
 TEST(ImporterRows, SixteenBitBigEndianGreyTakesEachSamplesFirstByte)
 {
-    TiffSpec s;
+    TiffParams s;
     s.width = 4;
     s.height = 1;
     s.bitsPerSample = 16;
@@ -224,14 +224,14 @@ TEST(ImporterProgress, ReportsEveryRowWithTheCallersData)
         calls.push_back({row, total, data});
         return 0;
     };
-    TiffSpec contiguous;
-    TiffSpec planes;
+    TiffParams contiguous;
+    TiffParams planes;
     planes.photometric = PHOTOMETRIC_RGB;
     planes.samplesPerPixel = 3;
     planes.planar = PLANARCONFIG_SEPARATE;
     const ImporterModule& m = ImporterModule::get();
     std::vector<uint8_t> pixels(48 * 5);
-    for (const TiffSpec& s : {contiguous, planes}) {
+    for (const TiffParams& s : {contiguous, planes}) {
         const std::string path = writeFixture("progress.tif", s);
         for (const auto data : {ImageBitmapProcType(m.bitmap), ImageBitmapProcType(m.rawData)}) {
             calls.clear();

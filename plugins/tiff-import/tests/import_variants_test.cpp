@@ -12,12 +12,12 @@ namespace {
 
 struct Variant {
     const char* name;
-    TiffSpec spec;
+    TiffParams params;
 };
 
-TiffSpec spec(uint16_t photometric, uint16_t spp, uint16_t bps, uint16_t planar = PLANARCONFIG_CONTIG)
+TiffParams params(uint16_t photometric, uint16_t spp, uint16_t bps, uint16_t planar = PLANARCONFIG_CONTIG)
 {
-    TiffSpec s;
+    TiffParams s;
     s.photometric = photometric;
     s.samplesPerPixel = spp;
     s.bitsPerSample = bps;
@@ -30,35 +30,35 @@ TiffSpec spec(uint16_t photometric, uint16_t spp, uint16_t bps, uint16_t planar 
     return s;
 }
 
-TiffSpec bigEndian(TiffSpec s)
+TiffParams bigEndian(TiffParams s)
 {
     s.bigEndian = true;
     return s;
 }
 
-TiffSpec rowsPerStrip(TiffSpec s, uint32_t rows)
+TiffParams rowsPerStrip(TiffParams s, uint32_t rows)
 {
     s.rowsPerStrip = rows;
     return s;
 }
 
 const Variant kVariants[] = {
-    {"Grey1Black", spec(PHOTOMETRIC_MINISBLACK, 1, 1)},
-    {"Grey1White", spec(PHOTOMETRIC_MINISWHITE, 1, 1)},
-    {"Grey8Black", spec(PHOTOMETRIC_MINISBLACK, 1, 8)},
-    {"Grey8White", rowsPerStrip(spec(PHOTOMETRIC_MINISWHITE, 1, 8), 1)},
-    {"Grey16Black", spec(PHOTOMETRIC_MINISBLACK, 1, 16)},
-    {"Grey16WhiteBigEndian", bigEndian(spec(PHOTOMETRIC_MINISWHITE, 1, 16))},
-    {"Palette2", spec(PHOTOMETRIC_PALETTE, 1, 2)},
-    {"Palette4", rowsPerStrip(spec(PHOTOMETRIC_PALETTE, 1, 4), 1)},
-    {"Palette8", spec(PHOTOMETRIC_PALETTE, 1, 8)},
-    {"Rgb24", spec(PHOTOMETRIC_RGB, 3, 8)},
-    {"Rgb48", spec(PHOTOMETRIC_RGB, 3, 16)},
-    {"Rgb48BigEndian", bigEndian(spec(PHOTOMETRIC_RGB, 3, 16))},
-    {"Rgba32", spec(PHOTOMETRIC_RGB, 4, 8)},
-    {"Cmyk32", spec(PHOTOMETRIC_SEPARATED, 4, 8)},
-    {"Rgb24Planes", rowsPerStrip(spec(PHOTOMETRIC_RGB, 3, 8, PLANARCONFIG_SEPARATE), 1)},
-    {"Rgb48PlanesBigEndian", bigEndian(spec(PHOTOMETRIC_RGB, 3, 16, PLANARCONFIG_SEPARATE))},
+    {"Grey1Black", params(PHOTOMETRIC_MINISBLACK, 1, 1)},
+    {"Grey1White", params(PHOTOMETRIC_MINISWHITE, 1, 1)},
+    {"Grey8Black", params(PHOTOMETRIC_MINISBLACK, 1, 8)},
+    {"Grey8White", rowsPerStrip(params(PHOTOMETRIC_MINISWHITE, 1, 8), 1)},
+    {"Grey16Black", params(PHOTOMETRIC_MINISBLACK, 1, 16)},
+    {"Grey16WhiteBigEndian", bigEndian(params(PHOTOMETRIC_MINISWHITE, 1, 16))},
+    {"Palette2", params(PHOTOMETRIC_PALETTE, 1, 2)},
+    {"Palette4", rowsPerStrip(params(PHOTOMETRIC_PALETTE, 1, 4), 1)},
+    {"Palette8", params(PHOTOMETRIC_PALETTE, 1, 8)},
+    {"Rgb24", params(PHOTOMETRIC_RGB, 3, 8)},
+    {"Rgb48", params(PHOTOMETRIC_RGB, 3, 16)},
+    {"Rgb48BigEndian", bigEndian(params(PHOTOMETRIC_RGB, 3, 16))},
+    {"Rgba32", params(PHOTOMETRIC_RGB, 4, 8)},
+    {"Cmyk32", params(PHOTOMETRIC_SEPARATED, 4, 8)},
+    {"Rgb24Planes", rowsPerStrip(params(PHOTOMETRIC_RGB, 3, 8, PLANARCONFIG_SEPARATE), 1)},
+    {"Rgb48PlanesBigEndian", bigEndian(params(PHOTOMETRIC_RGB, 3, 16, PLANARCONFIG_SEPARATE))},
 };
 
 struct Case {
@@ -85,7 +85,7 @@ std::vector<Case> allCases()
     for (const Variant& v : kVariants) {
         for (uint16_t c : {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_PACKBITS})
             cases.push_back({v, c});
-        if (v.spec.bitsPerSample == 1)
+        if (v.params.bitsPerSample == 1)
             for (uint16_t c : {COMPRESSION_CCITTRLE, COMPRESSION_CCITTFAX3, COMPRESSION_CCITTFAX4})
                 cases.push_back({v, c});
     }
@@ -93,7 +93,7 @@ std::vector<Case> allCases()
 }
 
 // Sample c of pixel (x, y) as stored, for 8- and 16-bit samples.
-uint32_t sampleAt(const TiffSpec& s, const std::vector<uint8_t>& data, uint32_t x, uint32_t y, uint32_t c)
+uint32_t sampleAt(const TiffParams& s, const std::vector<uint8_t>& data, uint32_t x, uint32_t y, uint32_t c)
 {
     const size_t bytes = s.bitsPerSample / 8;
     size_t offset;
@@ -116,7 +116,7 @@ void putSample(std::vector<uint8_t>& row, uint32_t value, bool sixteen)
 }
 
 // The expected output row for image row y, padding included.
-std::vector<uint8_t> expectedRow(const TiffSpec& s, const std::vector<uint8_t>& data, uint32_t y, bool raw)
+std::vector<uint8_t> expectedRow(const TiffParams& s, const std::vector<uint8_t>& data, uint32_t y, bool raw)
 {
     std::vector<uint8_t> row;
     const bool sixteen = s.bitsPerSample == 16;
@@ -156,7 +156,7 @@ class ImportVariants : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ImportVariants, BitmapAndRawRowsMatchTheStoredSamples)
 {
-    TiffSpec s = GetParam().variant.spec;
+    TiffParams s = GetParam().variant.params;
     s.compression = GetParam().compression;
     const std::vector<uint8_t> data = patternData(s);
     const std::string path = scratchPath(std::string(GetParam().variant.name) + compressionName(s.compression) + ".tif");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct TiffSpec {
+struct TiffParams {
     uint32_t width = 13;
     uint32_t height = 5;
     uint16_t samplesPerPixel = 1;
@@ -39,9 +39,9 @@ inline std::string scratchPath(const std::string& name)
     return std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name;
 }
 
-// Random sample bytes in the spec's layout (plane after plane when separate); bits past
+// Random sample bytes in the params's layout (plane after plane when separate); bits past
 // the width in each row's last byte are zero, as a fax decoder gives them back.
-inline std::vector<uint8_t> patternData(const TiffSpec& s, unsigned seed = 1)
+inline std::vector<uint8_t> patternData(const TiffParams& s, unsigned seed = 1)
 {
     std::mt19937 rng(seed);
     std::vector<uint8_t> data(s.dataBytes());
@@ -55,7 +55,7 @@ inline std::vector<uint8_t> patternData(const TiffSpec& s, unsigned seed = 1)
 }
 
 // Writes `data` (16-bit samples in host order) as a TIFF file; false when libtiff refuses.
-inline bool writeTiff(const std::string& path, const TiffSpec& s, const std::vector<uint8_t>& data)
+inline bool writeTiff(const std::string& path, const TiffParams& s, const std::vector<uint8_t>& data)
 {
     TIFF* tif = TIFFOpen(path.c_str(), s.bigEndian ? "wb" : "wl");
     if (tif == nullptr)
