@@ -45,7 +45,7 @@ bool setColorMap(TIFF* tiff, const exporter::ExportRequest& r, int formatBitsPer
 }
 
 // RGB with more than three samples is valid TIFF only when the rest are declared extra
-// samples; unspecified data is all the host tells about them.
+// samples; that they carry no known meaning is all the host tells about them.
 bool setExtraSamples(TIFF* tiff, const exporter::ExportRequest& r, const TiffLayout& layout)
 {
     if (layout.photometric != PHOTOMETRIC_RGB || r.channels <= 3)
