@@ -1,5 +1,6 @@
 #include "tiff_tags.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
