@@ -27,17 +27,17 @@ std::optional<TiffLayout> tiffLayoutFor(int32_t format, const plugin::PaletteEnt
     using R = RowConversion;
     const bool hasPalette = palette != nullptr;
     switch (format) {
-    case plugin::kFormatPalette1: return TiffLayout{photometricOfBilevel(palette), false, R::copy, 1};
-    case plugin::kFormatPalette4: return TiffLayout{photometricOfIndexed(hasPalette), hasPalette, R::copy, 4};
-    case plugin::kFormatPalette8: return TiffLayout{photometricOfIndexed(hasPalette), hasPalette, R::copy, 8};
-    case plugin::kFormatGrey16: return TiffLayout{PHOTOMETRIC_MINISBLACK, false, R::copy, 16};
-    case plugin::kFormatGrey8: return TiffLayout{PHOTOMETRIC_MINISBLACK, false, R::copy, 8};
-    case plugin::kFormatBgr24: return TiffLayout{PHOTOMETRIC_RGB, false, R::swapBgr8, 24};
-    case plugin::kFormatFourByte: return TiffLayout{PHOTOMETRIC_RGB, false, R::copy, 32};
-    case plugin::kFormatBgr48: return TiffLayout{PHOTOMETRIC_RGB, false, R::swapBgr16, 48};
-    case plugin::kFormatRgb24: return TiffLayout{PHOTOMETRIC_RGB, false, R::copy, 24};
-    case plugin::kFormatCopy32: return TiffLayout{PHOTOMETRIC_RGB, false, R::copy, 32};
-    case plugin::kFormatRgb48: return TiffLayout{PHOTOMETRIC_RGB, false, R::copy, 48};
+    case plugin::kFormatPalette1: return TiffLayout{photometricOfBilevel(palette), false, R::copy, 1, 1};
+    case plugin::kFormatPalette4: return TiffLayout{photometricOfIndexed(hasPalette), hasPalette, R::copy, 1, 4};
+    case plugin::kFormatPalette8: return TiffLayout{photometricOfIndexed(hasPalette), hasPalette, R::copy, 1, 8};
+    case plugin::kFormatGrey16: return TiffLayout{PHOTOMETRIC_MINISBLACK, false, R::copy, 1, 16};
+    case plugin::kFormatGrey8: return TiffLayout{PHOTOMETRIC_MINISBLACK, false, R::copy, 1, 8};
+    case plugin::kFormatBgr24: return TiffLayout{PHOTOMETRIC_RGB, false, R::swapBgr8, 3, 8};
+    case plugin::kFormatFourByte: return TiffLayout{PHOTOMETRIC_RGB, false, R::copy, 4, 8};
+    case plugin::kFormatBgr48: return TiffLayout{PHOTOMETRIC_RGB, false, R::swapBgr16, 3, 16};
+    case plugin::kFormatRgb24: return TiffLayout{PHOTOMETRIC_RGB, false, R::copy, 3, 8};
+    case plugin::kFormatCopy32: return TiffLayout{PHOTOMETRIC_RGB, false, R::copy, 4, 8};
+    case plugin::kFormatRgb48: return TiffLayout{PHOTOMETRIC_RGB, false, R::copy, 3, 16};
     default: return std::nullopt;
     }
 }

@@ -18,7 +18,10 @@ struct TiffLayout {
     uint16_t photometric;
     bool colorMap;
     RowConversion conversion;
-    int formatBitsPerPixel; // what one pixel of this format takes in the host's rows
+    int samples;       // what one pixel of this format holds in the host's rows
+    int bitsPerSample;
+
+    int bitsPerPixel() const { return samples * bitsPerSample; }
 };
 
 // The layout for a derived format code; empty for codes the exporter cannot write

@@ -1,6 +1,5 @@
 #include "tiff_tags.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -30,14 +29,12 @@ bool setTextTags(TIFF* tiff, std::span<const plugin::ExtraTagRecord> records)
     return true;
 }
 
-// Red, green and blue tables of 2^bits entries each, palette byte x 256. The host's palette
-// has as many entries as the format has colours; the rest of a longer table stays 0.
-bool setColorMap(TIFF* tiff, const exporter::ExportRequest& r, int formatBitsPerPixel)
+// Red, green and blue tables of 2^bits entries each (the palette's size), palette byte x 256.
+bool setColorMap(TIFF* tiff, const exporter::ExportRequest& r)
 {
     const size_t entries = size_t{1} << r.bitsPerSample;
-    const size_t given = std::min(entries, size_t{1} << formatBitsPerPixel);
-    std::vector<uint16_t> red(entries, 0), green(entries, 0), blue(entries, 0);
-    for (size_t i = 0; i < given; ++i) {
+    std::vector<uint16_t> red(entries), green(entries), blue(entries);
+    for (size_t i = 0; i < entries; ++i) {
         red[i] = static_cast<uint16_t>(r.palette[i].red * 256);
         green[i] = static_cast<uint16_t>(r.palette[i].green * 256);
         blue[i] = static_cast<uint16_t>(r.palette[i].blue * 256);
@@ -88,7 +85,7 @@ bool setImageTags(TIFF* tiff, const exporter::ExportRequest& r, const TiffLayout
     if (ok)
         ok = setExtraSamples(tiff, r, layout);
     if (ok && layout.colorMap)
-        ok = setColorMap(tiff, r, layout.formatBitsPerPixel);
+        ok = setColorMap(tiff, r);
     if (ok)
         ok = setTextTags(tiff, r.extraTags);
     if (ok && !r.iccProfile.empty())

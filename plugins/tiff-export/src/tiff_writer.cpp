@@ -20,9 +20,6 @@ namespace tiff_export {
 
 namespace {
 
-constexpr int32_t kMaxChannels = 4;
-constexpr int32_t kMaxBitsPerSample = 16;
-
 // libtiff's messages stay inside the plug-in; failures reach the caller as result codes.
 int quietHandler(TIFF*, void*, const char*, const char*, va_list)
 {
@@ -52,6 +49,13 @@ TiffHandle openForWriting(exporter::ExportFile& file, const char* path)
     return tiff;
 }
 
+// The tags describe the rows only when channels and bits are those of the format's pixel;
+// a file whose tags contradict its data would read back as a different image.
+bool samplesMatchPixels(const exporter::ExportRequest& r, const TiffLayout& layout)
+{
+    return r.channels == layout.samples && r.bitsPerSample == layout.bitsPerSample;
+}
+
 bool resolutionUsable(float dotsPerInch)
 {
     return std::isfinite(dotsPerInch) && dotsPerInch >= 0;
@@ -59,7 +63,7 @@ bool resolutionUsable(float dotsPerInch)
 
 bool describesWritablePixels(const exporter::ExportRequest& r, const TiffLayout& layout)
 {
-    const int64_t pixelBytes = (int64_t{r.width} * layout.formatBitsPerPixel + 7) / 8;
+    const int64_t pixelBytes = (int64_t{r.width} * layout.bitsPerPixel() + 7) / 8;
     return r.rowBytes >= pixelBytes && resolutionUsable(r.xResolution) &&
            resolutionUsable(r.yResolution);
 }
@@ -86,10 +90,10 @@ void convertRow(uint8_t* row, const exporter::ExportRequest& r, RowConversion co
 
 bool writeRows(TIFF* tiff, const exporter::ExportRequest& r, RowConversion conversion)
 {
+    // The host's row holds at least the scanline libtiff reads: checked before the file was
+    // created, and the tags are the format's own.
     const size_t rowBytes = static_cast<size_t>(r.rowBytes);
-    // libtiff reads a whole scanline of its own size, which may exceed the host's row.
-    const size_t scanline = static_cast<size_t>(std::max<tmsize_t>(TIFFScanlineSize(tiff), 0));
-    std::vector<uint8_t> scratch(std::max(rowBytes, scanline), 0);
+    std::vector<uint8_t> scratch(rowBytes);
     for (int32_t row = 0; row < r.height; ++row) {
         std::memcpy(scratch.data(), r.imageRow(row, rowBytes), rowBytes);
         convertRow(scratch.data(), r, conversion);
@@ -127,8 +131,7 @@ int32_t rowsPerStripFor(int32_t rowBytes)
 int32_t writeTiff(const exporter::ExportRequest& request)
 {
     const std::optional<TiffLayout> layout = tiffLayoutFor(request.format, request.palette);
-    if (!layout || request.channels < 1 || request.channels > kMaxChannels ||
-        request.bitsPerSample < 1 || request.bitsPerSample > kMaxBitsPerSample)
+    if (!layout || !samplesMatchPixels(request, *layout))
         return plugin::kExportCannotCreateOrKind;
     if (!request.describesAnImage() || !describesWritablePixels(request, *layout))
         return exporter::kExportBadArgument;

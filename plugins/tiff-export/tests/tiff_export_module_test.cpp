@@ -2,6 +2,7 @@
 // refusals and failures that must leave nothing behind.
 #include "tiff_test_support.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -67,18 +68,30 @@ TEST_F(TiffModuleTest, ShorterEntryPointsWriteTheSameBottomUpImage)
 TEST_F(TiffModuleTest, CodesWithoutALayoutAreRefusedBeforeAnythingIsWritten)
 {
     const Bitmap b = Bitmap::make(14, 4, 2, 1, 8, 8);
+    std::remove(export_testing::scratchPath("refused.tif").c_str());
     for (int32_t code : {2, 3, 5, 6, 7, 9, 15, 19}) {
         export_testing::ExportCall call = b.call(export_testing::scratchPath("refused.tif"));
         call.format = code;
         EXPECT_EQ(call.run(*exporter_), 6) << code;
         EXPECT_FALSE(export_testing::fileExists(call.path)) << code;
     }
-    // Code 0 with channels and bits that derive no code.
-    export_testing::ExportCall call = b.call(export_testing::scratchPath("refused.tif"));
-    call.format = 0;
-    call.channels = 2;
-    EXPECT_EQ(call.run(*exporter_), 6);
-    EXPECT_FALSE(export_testing::fileExists(call.path));
+    struct Mismatch {
+        int32_t format, channels, bits;
+    } mismatches[] = {
+        {0, 2, 8},   // derives no code
+        {12, 3, 8},  // four bytes per pixel described as three samples
+        {14, 1, 16}, // 8-bit grey described as 16-bit
+        {11, 1, 24}, // the right pixel size split into the wrong samples
+    };
+    for (const Mismatch& m : mismatches) {
+        export_testing::ExportCall call = b.call(export_testing::scratchPath("refused.tif"));
+        call.format = m.format;
+        call.channels = m.channels;
+        call.bitsPerSample = m.bits;
+        call.rowBytes = 64;
+        EXPECT_EQ(call.run(*exporter_), 6) << m.format << " " << m.channels << "x" << m.bits;
+        EXPECT_FALSE(export_testing::fileExists(call.path));
+    }
 }
 
 TEST_F(TiffModuleTest, ArgumentsThatDescribeNoImageAreRefused)
