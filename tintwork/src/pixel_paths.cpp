@@ -3,7 +3,9 @@
 #include "exact_divider.h"
 #include "icc_status.h"
 #include "lut_line.h"
+#include "matrix_line.h"
 #include "pcs_convert16.h"
+#include "relative_lab.h"
 #include "transform_engine.h"
 
 #include <algorithm>
@@ -70,15 +72,11 @@ int deviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* pcs, uint3
     if (!knownPcs(side.pcs))
         return 1;
     if (!side.hasLut) {
-        const int32_t* m = side.matrix16.data();
         const SideCurves curves(side);
-        for (uint32_t p = 0; p < width; ++p, in += 3, pcs += 3) {
-            const int64_t rgb[3] = {curves.input(0, in[0]), curves.input(1, in[1]), curves.input(2, in[2])};
-            for (int row = 0; row < 3; ++row) {
-                const int64_t sum = m[3 * row] * rgb[0] + m[3 * row + 1] * rgb[1] + m[3 * row + 2] * rgb[2];
-                pcs[row] = sum < 0 ? 0 : (sum >= (int64_t{1} << 33) ? 0xFFFF : static_cast<uint16_t>(sum >> 17));
-            }
-        }
+        for (uint32_t i = 0; i < width * 3; i += 3)
+            for (int c = 0; c < 3; ++c)
+                pcs[i + c] = curves.input(c, in[i + c]);
+        matrixLine(side.matrix16.data(), 17, pcs, pcs, width);
         return 0;
     }
     const uint16_t* white = side.white16.data();
@@ -114,16 +112,18 @@ int pcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out, uint
     }
     if (side.white16[0] == 0 || side.white16[1] == 0 || side.white16[2] == 0)
         return 1;
+    if (side.pcs == kLab) {
+        const RelativeLab& relative = relativeLabFor(side.white16);
+        const auto toRelative = [&relative](uint32_t count, uint16_t* values) { relative.apply(count, values); };
+        LutLine(side).run(pcs, out, width, toRelative, [](uint32_t, uint16_t*) {});
+        return 0;
+    }
     const ExactDivider byWhite[3] = {ExactDivider(side.white16[0]), ExactDivider(side.white16[1]),
                                      ExactDivider(side.white16[2])};
-    const auto toRelative = [&side, &byWhite](uint32_t count, uint16_t* values) {
-        for (uint32_t i = 0; i < count; ++i)
-            inXyzTerms(side.pcs, values + 3 * i, [&byWhite](uint16_t* xyz) {
-                for (int c = 0; c < 3; ++c) {
-                    const uint32_t relative = byWhite[c].divide(uint32_t{xyz[c]} * 32768);
-                    xyz[c] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, relative));
-                }
-            });
+    const auto toRelative = [&byWhite](uint32_t count, uint16_t* xyz) {
+        for (uint32_t i = 0; i < count * 3; i += 3)
+            for (int c = 0; c < 3; ++c)
+                xyz[i + c] = relativeToWhite(byWhite[c], xyz[i + c]);
     };
     LutLine(side).run(pcs, out, width, toRelative, [](uint32_t, uint16_t*) {});
     return 0;
@@ -159,31 +159,28 @@ int32_t product32(int64_t a, int64_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a * b));
 }
 
-// Modes 2 and 4 over a line, each side's PCS fixed at compile time so the loop holds no
-// branch on it.
-template <bool InLab, bool OutLab>
+// Modes 2 and 4 over a line, stage by stage: to XYZ, the adaptation matrix, to Lab, the
+// black subtracted.
 void adaptLine(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t width, bool subtractBlack)
 {
-    const int32_t* m = t.adaptation16.data();
-    const int64_t k[9] = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
-    const uint16_t black[3] = {t.out.black16[0], t.out.black16[1], t.out.black16[2]};
-    for (uint32_t p = 0; p < width; ++p, from += 3, to += 3) {
-        uint16_t xyz[3];
-        if constexpr (InLab)
-            labToXyz16(from, xyz);
-        else
-            std::copy_n(from, 3, xyz);
-        uint16_t adapted[3];
-        for (int row = 0; row < 3; ++row)
-            adapted[row] = clamp16((k[3 * row] * xyz[0] + k[3 * row + 1] * xyz[1] + k[3 * row + 2] * xyz[2]) >> 16);
-        if constexpr (OutLab)
-            xyzToLab16(adapted, to);
-        else
-            std::copy_n(adapted, 3, to);
-        if (subtractBlack) {
-            for (int i = 0; i < 3; ++i)
-                to[i] = to[i] > black[i] ? static_cast<uint16_t>(to[i] - black[i]) : 0;
+    const uint16_t* xyz = from;
+    if (t.in.pcs == kLab) {
+        for (uint32_t i = 0; i < width * 3; i += 3)
+            labToXyz16(from + i, to + i);
+        xyz = to;
+    }
+    matrixLine(t.adaptation16.data(), 16, xyz, to, width);
+    if (t.out.pcs == kLab) {
+        for (uint32_t i = 0; i < width * 3; i += 3) {
+            const uint16_t adapted[3] = {to[i], to[i + 1], to[i + 2]};
+            xyzToLab16(adapted, to + i);
         }
+    }
+    if (subtractBlack) {
+        const uint16_t* black = t.out.black16.data();
+        for (uint32_t i = 0; i < width * 3; i += 3)
+            for (int c = 0; c < 3; ++c)
+                to[i + c] = to[i + c] > black[c] ? static_cast<uint16_t>(to[i + c] - black[c]) : 0;
     }
 }
 
@@ -193,17 +190,7 @@ int adaptPixels(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t
         return 0;
     if (!knownPcs(t.in.pcs) || !knownPcs(t.out.pcs))
         return 1;
-    const bool subtractBlack = t.setup.mode == 4;
-    const bool inLab = t.in.pcs == kLab;
-    const bool outLab = t.out.pcs == kLab;
-    if (inLab && outLab)
-        adaptLine<true, true>(t, from, to, width, subtractBlack);
-    else if (inLab)
-        adaptLine<true, false>(t, from, to, width, subtractBlack);
-    else if (outLab)
-        adaptLine<false, true>(t, from, to, width, subtractBlack);
-    else
-        adaptLine<false, false>(t, from, to, width, subtractBlack);
+    adaptLine(t, from, to, width, t.setup.mode == 4);
     return 0;
 }
 

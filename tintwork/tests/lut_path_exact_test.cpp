@@ -2,10 +2,14 @@
 // the engine's fast path must give identical bits for every input, on real LUT profiles
 // as input and as output side, and end to end through VCMExec.
 #include "exact_divider.h"
+#include "matrix_line.h"
 #include "profile_fixture.h"
+#include "relative_lab.h"
 #include "transform_engine.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -85,20 +89,26 @@ void referenceDeviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* 
         std::copy_n(xyz, 3, pcs);
 }
 
-void referencePcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out)
+// The output side's PCS value relative to its media white.
+void referenceRelative(uint32_t pcs, const std::array<uint16_t, 3>& white16, const uint16_t* in, uint16_t* out)
 {
     uint16_t xyz[3];
-    if (side.pcs == kLab)
-        Lab2XYZ16(pcs, xyz);
+    if (pcs == kLab)
+        Lab2XYZ16(in, xyz);
     else
-        std::copy_n(pcs, 3, xyz);
+        std::copy_n(in, 3, xyz);
     for (int i = 0; i < 3; ++i)
-        xyz[i] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[i]} * 32768) / side.white16[i]));
-    uint16_t relative[3];
-    if (side.pcs == kLab)
-        XYZ2Lab16(xyz, relative);
+        xyz[i] = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, (uint32_t{xyz[i]} * 32768) / white16[i]));
+    if (pcs == kLab)
+        XYZ2Lab16(xyz, out);
     else
-        std::copy_n(xyz, 3, relative);
+        std::copy_n(xyz, 3, out);
+}
+
+void referencePcsToDevice(const DeviceSide& side, const uint16_t* pcs, uint16_t* out)
+{
+    uint16_t relative[3];
+    referenceRelative(side.pcs, side.white16, pcs, relative);
     referenceLut(side, relative, out);
 }
 
@@ -329,6 +339,75 @@ TEST(ExactDivider, MatchesIntegerDivisionForEveryWhiteScaledValue)
         for (uint32_t v = 0; v <= 0xFFFF; ++v)
             wrong += divider.divide(v * 32768) != v * 32768 / d;
         EXPECT_EQ(wrong, 0u) << "divisor " << d;
+    }
+}
+
+// The matrix stage (four pixels at a time where the CPU allows, the rest one by one) against
+// the two rules it stands for: the input side's (sum < 0: 0, sum >= 2^33: 0xFFFF, else
+// sum >> 17) and mode 2's clamp of sum >> 16. Coefficients at the int32 extremes and real
+// sizes, samples at the u16 edges and random, widths that leave 0 to 3 pixels over.
+TEST(MatrixLine, MatchesThePixelRulesForEveryShapeOfLine)
+{
+    std::mt19937 random(11);
+    const int32_t extremes[] = {INT32_MIN, INT32_MAX, 0, -1, 1, 65536, -65536, 0x7FFF, 140000};
+    const uint16_t edges[] = {0, 1, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+    for (int round = 0; round < 400; ++round) {
+        int32_t m[9];
+        for (int32_t& c : m)
+            c = round % 2 == 0 ? extremes[random() % 9] : static_cast<int32_t>(random() % 300000) - 150000;
+        const uint32_t width = 1 + static_cast<uint32_t>(round % 67);
+        std::vector<uint16_t> in(size_t{width} * 3);
+        for (uint16_t& v : in)
+            v = random() % 3 == 0 ? edges[random() % 6] : static_cast<uint16_t>(random());
+        for (const int shift : {16, 17}) {
+            std::vector<uint16_t> out(in.size());
+            tintwork::matrixLine(m, shift, in.data(), out.data(), width);
+            std::vector<uint16_t> inPlace = in;
+            tintwork::matrixLine(m, shift, inPlace.data(), inPlace.data(), width);
+            EXPECT_EQ(inPlace, out);
+            for (size_t p = 0; p < width; ++p)
+                for (int row = 0; row < 3; ++row) {
+                    int64_t sum = 0;
+                    for (int c = 0; c < 3; ++c)
+                        sum += int64_t{m[3 * row + c]} * in[3 * p + c];
+                    const int64_t rule17 = sum < 0 ? 0 : (sum >= (int64_t{1} << 33) ? 0xFFFF : sum >> 17);
+                    const int64_t rule16 = std::clamp<int64_t>(sum >> 16, 0, 0xFFFF);
+                    ASSERT_EQ(out[3 * p + row], shift == 17 ? rule17 : rule16)
+                        << "round " << round << " pixel " << p << " row " << row;
+                }
+        }
+    }
+}
+
+// The relative-Lab tables against the chain they replace. L* out depends on L* in alone, a*
+// out on (L*, a*), b* out on (L*, b*): every L* with a* and b* across their range, and every
+// a* and b* with L* across its range, over whites of real profiles and the range's edges.
+TEST(RelativeLab, TablesMatchTheChainForEveryComponentValue)
+{
+    const std::array<uint16_t, 3> whites[] = {{31595, 32768, 27030}, {32768, 32768, 32768}, {1, 1, 1},
+                                              {0xFFFF, 0xFFFF, 0xFFFF}, {26000, 30000, 40000}};
+    std::mt19937 random(7);
+    std::vector<uint16_t> pixels;
+    for (uint32_t v = 0; v <= 0xFFFF; ++v) {
+        const uint16_t value = static_cast<uint16_t>(v);
+        const auto other = [&random] { return static_cast<uint16_t>(random()); };
+        const uint16_t line[] = {value, other(), other(), other(), value, value, value, other(), other()};
+        pixels.insert(pixels.end(), std::begin(line), std::end(line));
+    }
+    for (const auto& white : whites) {
+        SCOPED_TRACE(white[0]);
+        std::vector<uint16_t> fast = pixels;
+        tintwork::RelativeLab(white).apply(static_cast<uint32_t>(fast.size() / 3), fast.data());
+        size_t mismatches = 0;
+        for (size_t i = 0; i < pixels.size(); i += 3) {
+            uint16_t expected[3];
+            referenceRelative(kLab, white, &pixels[i], expected);
+            for (int c = 0; c < 3; ++c)
+                if (fast[i + c] != expected[c] && ++mismatches <= 5)
+                    ADD_FAILURE() << "Lab " << pixels[i] << " " << pixels[i + 1] << " " << pixels[i + 2] << " channel "
+                                  << c << ": " << fast[i + c] << " instead of " << expected[c];
+        }
+        EXPECT_EQ(mismatches, 0u);
     }
 }
 
