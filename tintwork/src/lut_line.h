@@ -64,17 +64,33 @@ private:
             const uint32_t count = std::min(blockPixels_, width - start);
             const uint32_t distinct = gatherDistinct(in + size_t{start} * inputs, inputs, count, block);
             before(distinct, block.values);
-            for (uint32_t i = 0; i < distinct * inputs; i += inputs)
-                for (int c = 0; c < inputs; ++c)
-                    block.curved[i + c] = inputCurves_[c][block.values[i + c]];
+            applyCurves<IN>(inputCurves_, inputs, block.values, block.curved, distinct);
             clut_.run(block.curved, block.results, distinct);
-            for (uint32_t i = 0; i < distinct * outputs; i += outputs)
-                for (int c = 0; c < outputs; ++c)
-                    block.results[i + c] = outputCurves_[c][block.results[i + c]];
+            applyCurves<OUT>(outputCurves_, outputs, block.results, block.results, distinct);
             after(distinct, block.results);
             uint16_t* target = out + size_t{start} * outputs;
             for (uint32_t p = 0; p < count; ++p)
                 std::copy_n(block.results + size_t{block.slot[p]} * outputs, outputs, target + size_t{p} * outputs);
+        }
+    }
+
+    // Each pixel's channel c through curves[c]; with N known the table pointers stay in
+    // registers and the channel loop unrolls.
+    template <int N>
+    static void applyCurves(const uint16_t* const* curves, int channels, const uint16_t* from, uint16_t* to,
+                            uint32_t pixels)
+    {
+        if constexpr (N > 0) {
+            const uint16_t* table[N];
+            std::copy_n(curves, N, table);
+            for (uint32_t p = 0; p < pixels; ++p, from += N, to += N)
+#pragma GCC unroll 16
+                for (int c = 0; c < N; ++c)
+                    to[c] = table[c][from[c]];
+        } else {
+            for (uint32_t i = 0; i < pixels * static_cast<uint32_t>(channels); i += channels)
+                for (int c = 0; c < channels; ++c)
+                    to[i + c] = curves[c][from[i + c]];
         }
     }
 
