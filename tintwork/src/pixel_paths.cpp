@@ -60,6 +60,24 @@ void inXyzTerms(uint32_t pcs, uint16_t* pixel, Scale scale)
     }
 }
 
+// An input side's device curves, then its ideal curve when it has one, over a line.
+template <bool Ideal>
+void inputCurvesLine(const DeviceSide& side, const uint16_t* in, uint16_t* out, uint32_t width)
+{
+    const uint16_t* red = side.red.table.data();
+    const uint16_t* green = side.green.table.data();
+    const uint16_t* blue = side.blue.table.data();
+    const uint16_t* ideal = side.ideal.table.data();
+    for (uint32_t i = 0; i < width * 3; i += 3) {
+        const uint16_t r = red[in[i]];
+        const uint16_t g = green[in[i + 1]];
+        const uint16_t b = blue[in[i + 2]];
+        out[i] = Ideal ? ideal[r] : r;
+        out[i + 1] = Ideal ? ideal[g] : g;
+        out[i + 2] = Ideal ? ideal[b] : b;
+    }
+}
+
 bool knownPcs(uint32_t pcs)
 {
     return pcs == kXyz || pcs == kLab;
@@ -72,10 +90,10 @@ int deviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* pcs, uint3
     if (!knownPcs(side.pcs))
         return 1;
     if (!side.hasLut) {
-        const SideCurves curves(side);
-        for (uint32_t i = 0; i < width * 3; i += 3)
-            for (int c = 0; c < 3; ++c)
-                pcs[i + c] = curves.input(c, in[i + c]);
+        if (side.ideal.hasTable())
+            inputCurvesLine<true>(side, in, pcs, width);
+        else
+            inputCurvesLine<false>(side, in, pcs, width);
         matrixLine(side.matrix16.data(), 17, pcs, pcs, width);
         return 0;
     }
