@@ -89,6 +89,24 @@ void referenceDeviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* 
         std::copy_n(xyz, 3, pcs);
 }
 
+// A matrix input side: device curves, the ideal curve if any, then the s15Fixed16 matrix
+// with its sum shifted by 17 and clamped.
+void referenceMatrixDeviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* pcs)
+{
+    int64_t rgb[3];
+    for (int c = 0; c < 3; ++c) {
+        uint16_t v = side.curve(c).table[in[c]];
+        if (side.ideal.hasTable())
+            v = side.ideal.table[v];
+        rgb[c] = v;
+    }
+    for (int row = 0; row < 3; ++row) {
+        const int32_t* m = side.matrix16.data() + 3 * row;
+        const int64_t sum = m[0] * rgb[0] + m[1] * rgb[1] + m[2] * rgb[2];
+        pcs[row] = sum < 0 ? 0 : (sum >= (int64_t{1} << 33) ? 0xFFFF : static_cast<uint16_t>(sum >> 17));
+    }
+}
+
 // The output side's PCS value relative to its media white.
 void referenceRelative(uint32_t pcs, const std::array<uint16_t, 3>& white16, const uint16_t* in, uint16_t* out)
 {
@@ -282,6 +300,47 @@ TEST_F(LutPathExact, InputSideMatchesReferenceOnEveryProfile)
     }
     if (checked == 0)
         GTEST_SKIP() << "no LUT input profile installed";
+}
+
+// The matrix input side that feeds the LUT output in the usual chain: real matrix profiles
+// and a built-in space, each also with an ideal curve.
+TEST_F(LutPathExact, MatrixInputSideMatchesReference)
+{
+    struct Input {
+        int kind;
+        const char* path;
+    };
+    const Input inputs[] = {{1, "/usr/share/color/argyll/ref/sRGB.icm"},
+                            {1, "/usr/share/color/argyll/ref/ClayRGB1998.icm"},
+                            {24, nullptr}};
+    int checked = 0;
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.kind);
+        if ((input.path != nullptr && !fs::exists(input.path)) || !start(input.kind, input.path, 24, nullptr))
+            continue;
+        const tintwork::Transform& t = tintwork::currentTransform();
+        if (t.in.hasLut) {
+            VCMEnd();
+            continue;
+        }
+        const std::vector<uint16_t> rgb = sweep(3, 33, 60000);
+        const auto pcs = byLines(rgb, 3, 3, [](uint16_t* in, uint16_t* o) { return VCMDevice2PCS(in, o); });
+        expectSame(rgb, pcs, 3, 3,
+                   [&t](const uint16_t* in, uint16_t* o) { referenceMatrixDeviceToPcs(t.in, in, o); });
+        // The same side with an ideal curve inside the device curves (a camera's).
+        DeviceSide withIdeal = t.in;
+        withIdeal.ideal.table.resize(65536);
+        for (uint32_t v = 0; v <= 0xFFFF; ++v)
+            withIdeal.ideal.table[v] = static_cast<uint16_t>((v * v) >> 16);
+        std::vector<uint16_t> idealPcs(rgb.size());
+        ASSERT_EQ(tintwork::deviceToPcs(withIdeal, rgb.data(), idealPcs.data(), static_cast<uint32_t>(rgb.size() / 3)), 0);
+        expectSame(rgb, idealPcs, 3, 3,
+                   [&withIdeal](const uint16_t* in, uint16_t* o) { referenceMatrixDeviceToPcs(withIdeal, in, o); });
+        VCMEnd();
+        ++checked;
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "no matrix input available";
 }
 
 // The whole line, in modes 2 and 4: built-in RGB into a LUT profile, and a LUT profile back out.
