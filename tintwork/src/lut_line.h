@@ -66,9 +66,14 @@ private:
             before(distinct, block.values);
             applyCurves<IN>(inputCurves_, inputs, block.values, block.curved, distinct);
             clut_.run(block.curved, block.results, distinct);
+            uint16_t* target = out + size_t{start} * outputs;
+            if (distinct == count) { // every pixel its own: the results go straight to the line
+                applyCurves<OUT>(outputCurves_, outputs, block.results, target, count);
+                after(count, target);
+                continue;
+            }
             applyCurves<OUT>(outputCurves_, outputs, block.results, block.results, distinct);
             after(distinct, block.results);
-            uint16_t* target = out + size_t{start} * outputs;
             for (uint32_t p = 0; p < count; ++p)
                 std::copy_n(block.results + size_t{block.slot[p]} * outputs, outputs, target + size_t{p} * outputs);
         }
