@@ -12,13 +12,7 @@ using export_testing::IfdBuilder;
 using export_testing::LoadedExporter;
 using jpeg_test::Bitmap;
 
-class JpegModuleTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { exporter_ = std::make_unique<LoadedExporter>("JPEG.GEX"); }
-    static void TearDownTestSuite() { exporter_.reset(); }
-    static std::unique_ptr<LoadedExporter> exporter_;
-};
-std::unique_ptr<LoadedExporter> JpegModuleTest::exporter_;
+using JpegModuleTest = export_testing::ExporterSuite<export_testing::kJpegExporter>;
 
 // The host's APP1 payload: "Exif", two zeros, a little-endian TIFF header and IFD0.
 std::vector<uint8_t> exifPayload()

@@ -8,13 +8,7 @@ namespace {
 using export_testing::LoadedExporter;
 using jpeg_test::Bitmap;
 
-class JpegExportTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { exporter_ = std::make_unique<LoadedExporter>("JPEG.GEX"); }
-    static void TearDownTestSuite() { exporter_.reset(); }
-    static std::unique_ptr<LoadedExporter> exporter_;
-};
-std::unique_ptr<LoadedExporter> JpegExportTest::exporter_;
+using JpegExportTest = export_testing::ExporterSuite<export_testing::kJpegExporter>;
 
 struct FormatCase {
     const char* name;

@@ -37,11 +37,8 @@ std::vector<uint8_t> exifBlock(const char* makerVersion)
         .build(0);
 }
 
-class TiffExifTest : public testing::Test {
+class TiffExifTest : public export_testing::ExporterSuite<export_testing::kTiffExporter> {
 protected:
-    static void SetUpTestSuite() { exporter_ = std::make_unique<LoadedExporter>("TIFF.GEX"); }
-    static void TearDownTestSuite() { exporter_.reset(); }
-
     // Exports a small image with `exif` and returns the file's bytes and the Exif offset.
     std::vector<uint8_t> exportWithExif(const std::vector<uint8_t>& exif, uint32_t& exifOffset)
     {
@@ -56,10 +53,7 @@ protected:
         exifOffset = static_cast<uint32_t>(offset);
         return export_testing::readFile(call.path);
     }
-
-    static std::unique_ptr<LoadedExporter> exporter_;
 };
-std::unique_ptr<LoadedExporter> TiffExifTest::exporter_;
 
 uint32_t entryValue(const std::vector<uint8_t>& file, uint32_t directory, int entry)
 {

@@ -45,13 +45,8 @@ std::vector<uint8_t> expectedFileRow(const Bitmap& b, int32_t row, Swap swap, si
     return out;
 }
 
-class TiffFormatTest : public testing::TestWithParam<FormatCase> {
-protected:
-    static void SetUpTestSuite() { exporter_ = std::make_unique<LoadedExporter>("TIFF.GEX"); }
-    static void TearDownTestSuite() { exporter_.reset(); }
-    static std::unique_ptr<LoadedExporter> exporter_;
-};
-std::unique_ptr<LoadedExporter> TiffFormatTest::exporter_;
+class TiffFormatTest
+    : public export_testing::ExporterSuite<export_testing::kTiffExporter, testing::TestWithParam<FormatCase>> {};
 
 TEST_P(TiffFormatTest, BottomUpBitmapBecomesTopDownFileRows)
 {

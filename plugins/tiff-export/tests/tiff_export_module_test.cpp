@@ -11,13 +11,7 @@ namespace {
 using export_testing::LoadedExporter;
 using tiff_test::Bitmap;
 
-class TiffModuleTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { exporter_ = std::make_unique<LoadedExporter>("TIFF.GEX"); }
-    static void TearDownTestSuite() { exporter_.reset(); }
-    static std::unique_ptr<LoadedExporter> exporter_;
-};
-std::unique_ptr<LoadedExporter> TiffModuleTest::exporter_;
+using TiffModuleTest = export_testing::ExporterSuite<export_testing::kTiffExporter>;
 
 TEST_F(TiffModuleTest, ResourcesListTwoExtensionsAndTheFormatName)
 {

@@ -12,13 +12,7 @@ namespace {
 using export_testing::LoadedExporter;
 using tiff_test::Bitmap;
 
-class TiffTagsTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { exporter_ = std::make_unique<LoadedExporter>("TIFF.GEX"); }
-    static void TearDownTestSuite() { exporter_.reset(); }
-    static std::unique_ptr<LoadedExporter> exporter_;
-};
-std::unique_ptr<LoadedExporter> TiffTagsTest::exporter_;
+using TiffTagsTest = export_testing::ExporterSuite<export_testing::kTiffExporter>;
 
 // "YYYY:MM:DD hh:mm:ss"
 bool looksLikeDateTime(const std::string& text)

@@ -152,6 +152,18 @@ inline std::vector<uint8_t> iccProfileFixture(const std::string& name)
     return readFile("/usr/share/color/icc/" + name);
 }
 
+// Loads one exporter once per test suite and shares it between the suite's tests.
+template <const char* ModuleFile, class Base = testing::Test>
+class ExporterSuite : public Base {
+protected:
+    static void SetUpTestSuite() { exporter_ = std::make_unique<LoadedExporter>(ModuleFile); }
+    static void TearDownTestSuite() { exporter_.reset(); }
+    static inline std::unique_ptr<LoadedExporter> exporter_;
+};
+
+inline constexpr char kJpegExporter[] = "JPEG.GEX";
+inline constexpr char kTiffExporter[] = "TIFF.GEX";
+
 } // namespace export_testing
 
 #define SKIP_WITHOUT_TOOL(tool)                                                              \
