@@ -31,12 +31,26 @@ public:
     void run(const uint16_t* in, uint16_t* out, uint32_t width, Before before, After after) const
     {
         switch (inputs_ * 256 + outputs_) {
-        case 3 * 256 + 4: return runShaped<3, 4>(in, out, width, before, after);
-        case 3 * 256 + 3: return runShaped<3, 3>(in, out, width, before, after);
-        case 4 * 256 + 3: return runShaped<4, 3>(in, out, width, before, after);
-        case 3 * 256 + 1: return runShaped<3, 1>(in, out, width, before, after);
-        case 1 * 256 + 3: return runShaped<1, 3>(in, out, width, before, after);
-        default: return runShaped<0, 0>(in, out, width, before, after);
+        case 3 * 256 + 4: return runShaped<3, 4>(in, out, width, curvesAfter<3>(before), after);
+        case 3 * 256 + 3: return runShaped<3, 3>(in, out, width, curvesAfter<3>(before), after);
+        case 4 * 256 + 3: return runShaped<4, 3>(in, out, width, curvesAfter<4>(before), after);
+        case 3 * 256 + 1: return runShaped<3, 1>(in, out, width, curvesAfter<3>(before), after);
+        case 1 * 256 + 3: return runShaped<1, 3>(in, out, width, curvesAfter<1>(before), after);
+        default: return runShaped<0, 0>(in, out, width, curvesAfter<0>(before), after);
+        }
+    }
+
+    // As run(), with `toCurved` (count, values, curved) taking the distinct input pixels of
+    // a block all the way to curved CLUT inputs in place of `before` and the input curves.
+    // For three inputs.
+    template <class ToCurved, class After>
+    void runFromCurved(const uint16_t* in, uint16_t* out, uint32_t width, ToCurved toCurved, After after) const
+    {
+        switch (outputs_) {
+        case 4: return runShaped<3, 4>(in, out, width, toCurved, after);
+        case 3: return runShaped<3, 3>(in, out, width, toCurved, after);
+        case 1: return runShaped<3, 1>(in, out, width, toCurved, after);
+        default: return runShaped<3, 0>(in, out, width, toCurved, after);
         }
     }
 
@@ -54,8 +68,8 @@ private:
     };
 
     // IN inputs and OUT outputs known at compile time for the common shapes (0: read them).
-    template <int IN, int OUT, class Before, class After>
-    void runShaped(const uint16_t* in, uint16_t* out, uint32_t width, Before before, After after) const
+    template <int IN, int OUT, class ToCurved, class After>
+    void runShaped(const uint16_t* in, uint16_t* out, uint32_t width, ToCurved toCurved, After after) const
     {
         const int inputs = IN > 0 ? IN : inputs_;
         const int outputs = OUT > 0 ? OUT : outputs_;
@@ -63,8 +77,7 @@ private:
         for (uint32_t start = 0; start < width; start += blockPixels_) {
             const uint32_t count = std::min(blockPixels_, width - start);
             const uint32_t distinct = gatherDistinct(in + size_t{start} * inputs, inputs, count, block);
-            before(distinct, block.values);
-            applyCurves<IN>(inputCurves_, inputs, block.values, block.curved, distinct);
+            toCurved(distinct, block.values, block.curved);
             clut_.run(block.curved, block.results, distinct);
             uint16_t* target = out + size_t{start} * outputs;
             if (distinct == count) { // every pixel its own: the results go straight to the line
@@ -77,6 +90,16 @@ private:
             for (uint32_t p = 0; p < count; ++p)
                 std::copy_n(block.results + size_t{block.slot[p]} * outputs, outputs, target + size_t{p} * outputs);
         }
+    }
+
+    // `before`, then the LUT's own input curves.
+    template <int IN, class Before>
+    auto curvesAfter(Before before) const
+    {
+        return [this, before](uint32_t count, uint16_t* values, uint16_t* curved) {
+            before(count, values);
+            applyCurves<IN>(inputCurves_, inputs_, values, curved, count);
+        };
     }
 
     // Each pixel's channel c through curves[c]; with N known the table pointers stay in

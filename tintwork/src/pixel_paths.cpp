@@ -1,6 +1,7 @@
 // Per-pixel conversions of the engine. Integer only: u16 samples, s15Fixed16 matrices with
 // 64-bit sums and 65536-entry curve tables.
 #include "exact_divider.h"
+#include "lab_lut_entry.h"
 #include "icc_status.h"
 #include "lut_line.h"
 #include "matrix_line.h"
@@ -177,9 +178,8 @@ int32_t product32(int64_t a, int64_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a * b));
 }
 
-// Modes 2 and 4 over a line, stage by stage: to XYZ, the adaptation matrix, to Lab, the
-// black subtracted.
-void adaptLine(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t width, bool subtractBlack)
+// Modes 2 and 4, their first steps: to XYZ and the adaptation matrix.
+void adaptToXyz(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t width)
 {
     const uint16_t* xyz = from;
     if (t.in.pcs == kLab) {
@@ -188,6 +188,13 @@ void adaptLine(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t 
         xyz = to;
     }
     matrixLine(t.adaptation16.data(), 16, xyz, to, width);
+}
+
+// Modes 2 and 4 over a line, stage by stage: to XYZ, the adaptation matrix, to Lab, the
+// black subtracted.
+void adaptLine(const Transform& t, const uint16_t* from, uint16_t* to, uint32_t width, bool subtractBlack)
+{
+    adaptToXyz(t, from, to, width);
     if (t.out.pcs == kLab) {
         for (uint32_t i = 0; i < width * 3; i += 3) {
             const uint16_t adapted[3] = {to[i], to[i + 1], to[i + 2]};
@@ -260,6 +267,59 @@ void combinedMatrix(const Transform& t, const uint16_t* in, uint16_t* out, uint3
             out[row] = outCurves.output(row, linear);
         }
     }
+}
+
+namespace {
+
+// Adapted XYZ into a LUT output side with a Lab PCS through its fused entry.
+class LabLutOutput {
+public:
+    explicit LabLutOutput(const Transform& t) : line_(t.out), entry_(*t.labLutEntry) {}
+
+    void run(const uint16_t* xyz, uint16_t* out, uint32_t width) const
+    {
+        line_.runFromCurved(
+            xyz, out, width,
+            [this](uint32_t count, const uint16_t* values, uint16_t* curved) { entry_.apply(count, values, curved); },
+            [](uint32_t, uint16_t*) {});
+    }
+
+private:
+    LutLine line_;
+    const LabLutEntry& entry_;
+};
+
+} // namespace
+
+int throughPcs(const Transform& t, const uint16_t* in, uint16_t* out, uint32_t width)
+{
+    // A stretch of the line at a time, so the PCS values stay in the first-level cache.
+    constexpr uint32_t kStretch = 256;
+    uint16_t pcs1[kStretch * 3];
+    uint16_t pcs2[kStretch * 3];
+    const size_t inChannels = t.in.lutInChannels;
+    const size_t outChannels = t.out.lutOutChannels;
+    if (t.labLutEntry) {
+        const LabLutOutput lut(t);
+        for (uint32_t start = 0; start < width; start += kStretch) {
+            const uint32_t count = std::min(kStretch, width - start);
+            if (const int status = deviceToPcs(t.in, in + start * inChannels, pcs1, count))
+                return status;
+            adaptToXyz(t, pcs1, pcs2, count);
+            lut.run(pcs2, out + start * outChannels, count);
+        }
+        return 0;
+    }
+    for (uint32_t start = 0; start < width; start += kStretch) {
+        const uint32_t count = std::min(kStretch, width - start);
+        if (const int status = deviceToPcs(t.in, in + start * inChannels, pcs1, count))
+            return status;
+        if (const int status = modeTransform(t, pcs1, pcs2, count))
+            return status;
+        if (const int status = pcsToDevice(t.out, pcs2, out + start * outChannels, count))
+            return status;
+    }
+    return 0;
 }
 
 } // namespace tintwork

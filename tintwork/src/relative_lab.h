@@ -30,14 +30,28 @@ public:
 
     const std::array<uint16_t, 3>& white() const { return white_; }
 
+    // The pieces of apply(), for stages that fold them into their own tables.
+    uint16_t lightnessOut(uint16_t l) const { return lightnessOut_[l]; }
+    int64_t fyOut(uint16_t l) const { return fyOut_[l]; }
+    int64_t fxOut(int64_t fxIn) const { return fxOut_[static_cast<std::size_t>(fxIn - fxFirst_)]; }
+    int64_t fzOut(int64_t fzIn) const { return fzOut_[static_cast<std::size_t>(fzIn - fzFirst_)]; }
+
+    // The f(X) and f(Z) tables themselves: entry i is for f in = first + i.
+    struct FTable {
+        const int32_t* entries;
+        int64_t first;
+    };
+    FTable fxTable() const { return {fxOut_.data(), fxFirst_}; }
+    FTable fzTable() const { return {fzOut_.data(), fzFirst_}; }
+
     // Rewrites `count` Lab pixels in place.
     void apply(uint32_t count, uint16_t* lab) const
     {
         for (uint32_t i = 0; i < count; ++i, lab += 3) {
             const uint16_t l = lab[0];
             const int64_t fy = labLightnessTerms(l).fy;
-            const int64_t fx = fxOut_[static_cast<std::size_t>(fy + labATerm16(lab[1]) - fxFirst_)];
-            const int64_t fz = fzOut_[static_cast<std::size_t>(fy - labBTerm16(lab[2]) - fzFirst_)];
+            const int64_t fx = fxOut(fy + labATerm16(lab[1]));
+            const int64_t fz = fzOut(fy - labBTerm16(lab[2]));
             const int64_t fyOut = fyOut_[l];
             lab[0] = lightnessOut_[l];
             lab[1] = encodeOpponent(fx - fyOut, 32768000);

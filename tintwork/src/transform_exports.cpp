@@ -86,25 +86,6 @@ uint32_t modelOf(const DeviceSide& side)
     return side.profileBytes.size() >= 56 ? readBe32(side.profileBytes.data() + 52) : 0;
 }
 
-// Device to PCS, the mode and PCS to device, a stretch of the line at a time so the PCS
-// values stay in the first-level cache.
-int throughPcs(const Transform& t, const uint16_t* in, uint16_t* out, uint32_t width)
-{
-    constexpr uint32_t kStretch = 256;
-    uint16_t pcs1[kStretch * 3];
-    uint16_t pcs2[kStretch * 3];
-    for (uint32_t start = 0; start < width; start += kStretch) {
-        const uint32_t count = std::min(kStretch, width - start);
-        if (const int status = deviceToPcs(t.in, in + size_t{start} * t.in.lutInChannels, pcs1, count))
-            return status;
-        if (const int status = modeTransform(t, pcs1, pcs2, count))
-            return status;
-        if (const int status = pcsToDevice(t.out, pcs2, out + size_t{start} * t.out.lutOutChannels, count))
-            return status;
-    }
-    return 0;
-}
-
 } // namespace
 
 extern "C" {

@@ -13,6 +13,7 @@ namespace tintwork {
 namespace {
 
 constexpr uint32_t kXyz = fourcc("XYZ ");
+constexpr uint32_t kLab = fourcc("Lab ");
 
 // White-point adaptation: B takes XYZ to the space where whites are scaled, A takes it back.
 constexpr double kB[9] = {0.243, 3.237, -0.053, 0.757, -2.237, -0.166, 0, 0, 1.22};
@@ -64,6 +65,7 @@ int prepareAdaptation(Transform& t)
             scaledB[3 * row + col] = ratio * kB[3 * row + col];
     }
     t.adaptation = multiply(kA, scaledB);
+    t.labLutEntry.reset();
     for (int i = 0; i < 9; ++i)
         t.adaptation16[i] = static_cast<int32_t>(VICCDoubleToFixed32(t.adaptation[i], VICC_SF32));
     // Two matrix sides in XYZ fold into one matrix from device to device.
@@ -72,6 +74,12 @@ int prepareAdaptation(Transform& t)
         const Matrix k = multiply(t.out.matrix.data(), multiply(t.adaptation.data(), t.in.matrix.data()).data());
         for (int i = 0; i < 9; ++i)
             t.combined[i] = static_cast<int32_t>(VICCDoubleToFixed32(k[i], VICC_SF32)) >> 6;
+    }
+    if (t.setup.mode == 2 && t.out.hasLut && t.out.pcs == kLab && t.out.lut.inputChannels == 3)
+    {
+        const uint16_t* const curves[3] = {t.out.lutInputCurves[0].table.data(), t.out.lutInputCurves[1].table.data(),
+                                           t.out.lutInputCurves[2].table.data()};
+        t.labLutEntry = std::make_shared<LabLutEntry>(t.out.white16, curves);
     }
     return kOk;
 }

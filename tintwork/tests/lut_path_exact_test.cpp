@@ -2,6 +2,7 @@
 // the engine's fast path must give identical bits for every input, on real LUT profiles
 // as input and as output side, and end to end through VCMExec.
 #include "exact_divider.h"
+#include "lab_lut_entry.h"
 #include "matrix_line.h"
 #include "profile_fixture.h"
 #include "relative_lab.h"
@@ -465,6 +466,50 @@ TEST(RelativeLab, TablesMatchTheChainForEveryComponentValue)
                 if (fast[i + c] != expected[c] && ++mismatches <= 5)
                     ADD_FAILURE() << "Lab " << pixels[i] << " " << pixels[i + 1] << " " << pixels[i + 2] << " channel "
                                   << c << ": " << fast[i + c] << " instead of " << expected[c];
+        }
+        EXPECT_EQ(mismatches, 0u);
+    }
+}
+
+// The fused way into a Lab LUT: XYZ to Lab, relative to the white, the input curves, over
+// every Y with X and Z at random, at the edges and equal to Y, in runs that leave both whole
+// groups of eight and single pixels.
+TEST(LabLutEntry, MatchesTheStagesForEveryY)
+{
+    std::vector<uint16_t> curves[3];
+    for (int c = 0; c < 3; ++c) {
+        curves[c].resize(65536);
+        for (uint32_t v = 0; v <= 0xFFFF; ++v)
+            curves[c][v] = static_cast<uint16_t>((v * (c + 1) + (v * v >> (18 + c))) & 0xFFFF);
+    }
+    const uint16_t* const curveData[3] = {curves[0].data(), curves[1].data(), curves[2].data()};
+    std::mt19937 random(11);
+    const auto any = [&random] { return static_cast<uint16_t>(random()); };
+    std::vector<uint16_t> xyz;
+    for (uint32_t v = 0; v <= 0xFFFF; ++v) {
+        const uint16_t y = static_cast<uint16_t>(v);
+        const uint16_t line[] = {any(), y, any(), 0, y, 0xFFFF, 0xFFFF, y, 0, y, y, y};
+        xyz.insert(xyz.end(), std::begin(line), std::end(line));
+    }
+    for (const auto& white : {std::array<uint16_t, 3>{31595, 32768, 27030}, std::array<uint16_t, 3>{1, 1, 1},
+                              std::array<uint16_t, 3>{0xFFFF, 0xFFFF, 0xFFFF}}) {
+        SCOPED_TRACE(white[0]);
+        const tintwork::LabLutEntry entry(white, curveData);
+        std::vector<uint16_t> fast(xyz.size());
+        for (size_t start = 0, run = 1; start < xyz.size() / 3; start += run, run = run % 29 + 1) {
+            const size_t count = std::min(run, xyz.size() / 3 - start);
+            entry.apply(static_cast<uint32_t>(count), &xyz[start * 3], &fast[start * 3]);
+        }
+        size_t mismatches = 0;
+        for (size_t i = 0; i < xyz.size(); i += 3) {
+            uint16_t lab[3];
+            uint16_t relative[3];
+            XYZ2Lab16(&xyz[i], lab);
+            referenceRelative(kLab, white, lab, relative);
+            for (int c = 0; c < 3; ++c)
+                if (fast[i + c] != curves[c][relative[c]] && ++mismatches <= 5)
+                    ADD_FAILURE() << "XYZ " << xyz[i] << " " << xyz[i + 1] << " " << xyz[i + 2] << " channel " << c
+                                  << ": " << fast[i + c] << " instead of " << curves[c][relative[c]];
         }
         EXPECT_EQ(mismatches, 0u);
     }
