@@ -1,5 +1,7 @@
 #include "matrix_line.h"
 
+#include "cpu_features.h"
+
 #include <algorithm>
 #include <cstring>
 #include <immintrin.h>
@@ -71,37 +73,80 @@ __attribute__((target("avx2"), always_inline)) inline __m256i matrixRow(const __
     return _mm256_srl_epi64(sum, by);
 }
 
-// The same sums: _mm256_mul_epi32 multiplies the low 32 bits of each lane as signed values
-// into the full 64-bit product, and the lanes hold a u16 sample and an int32 coefficient.
-// Three products of at most 2^47 cannot overflow the 64-bit sum. After the clamp the sum is
-// not negative, so the logical shift equals the arithmetic one.
-__attribute__((target("avx2"))) void matrixLineAvx2(const int32_t m[9], int shift, const uint16_t* in,
-                                                     uint16_t* out, uint32_t count)
-{
+// A matrix in the vector form: its coefficients in every lane, its top and its shift.
+// The sums are the scalar ones: _mm256_mul_epi32 multiplies the low 32 bits of each lane as
+// signed values into the full 64-bit product, and the lanes hold a u16 sample and an int32
+// coefficient. Three products of at most 2^47 cannot overflow the 64-bit sum. After the
+// clamp the sum is not negative, so the logical shift equals the arithmetic one.
+struct VectorMatrix {
     __m256i k[9];
-    for (int i = 0; i < 9; ++i)
-        k[i] = _mm256_set1_epi64x(m[i]);
-    const __m256i top = _mm256_set1_epi64x((int64_t{0x10000} << shift) - 1);
-    const __m128i by = _mm_cvtsi32_si128(shift);
+    __m256i top;
+    __m128i by;
+
+    __attribute__((target("avx2"), always_inline)) explicit VectorMatrix(LineMatrix matrix)
+        : top(_mm256_set1_epi64x((int64_t{0x10000} << matrix.shift) - 1)), by(_mm_cvtsi32_si128(matrix.shift))
+    {
+        for (int i = 0; i < 9; ++i)
+            k[i] = _mm256_set1_epi64x(matrix.m[i]);
+    }
+
+    // Four pixels, one channel a vector, in and out.
+    __attribute__((target("avx2"), always_inline)) void apply(__m256i v[3]) const
+    {
+        const __m256i r0 = matrixRow(k, 0, v, top, by);
+        const __m256i r1 = matrixRow(k, 1, v, top, by);
+        v[2] = matrixRow(k, 2, v, top, by);
+        v[0] = r0;
+        v[1] = r1;
+    }
+};
+
+// `count` pixels through the `matrices` in turn, four at a time with the channels held in
+// registers from the first matrix to the last; returns how many pixels it did.
+template <class... Matrices>
+__attribute__((target("avx2"), always_inline)) inline uint32_t matrixGroupsAvx2(const uint16_t* in, uint16_t* out,
+                                                                                uint32_t count,
+                                                                                const Matrices&... matrices)
+{
     uint32_t p = 0;
     for (; p + 4 <= count; p += 4) {
         __m256i v[3];
         loadChannels(in + size_t{p} * 3, v);
-        storePixels(matrixRow(k, 0, v, top, by), matrixRow(k, 1, v, top, by), matrixRow(k, 2, v, top, by),
-                    out + size_t{p} * 3);
+        (matrices.apply(v), ...);
+        storePixels(v[0], v[1], v[2], out + size_t{p} * 3);
     }
-    matrixPixels(m, shift, in + size_t{p} * 3, out + size_t{p} * 3, count - p);
+    return p;
+}
+
+__attribute__((target("avx2"))) uint32_t oneMatrixAvx2(LineMatrix m, const uint16_t* in, uint16_t* out, uint32_t count)
+{
+    return matrixGroupsAvx2(in, out, count, VectorMatrix(m));
+}
+
+__attribute__((target("avx2"))) uint32_t twoMatricesAvx2(LineMatrix first, LineMatrix second, const uint16_t* in,
+                                                         uint16_t* out, uint32_t count)
+{
+    return matrixGroupsAvx2(in, out, count, VectorMatrix(first), VectorMatrix(second));
 }
 
 } // namespace
 
 void matrixLine(const int32_t m[9], int shift, const uint16_t* in, uint16_t* out, uint32_t count)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        matrixLineAvx2(m, shift, in, out, count);
-    else
-        matrixPixels(m, shift, in, out, count);
+    const uint32_t done = hasAvx2() ? oneMatrixAvx2({m, shift}, in, out, count) : 0;
+    matrixPixels(m, shift, in + size_t{done} * 3, out + size_t{done} * 3, count - done);
+}
+
+void matrixPairLine(LineMatrix first, LineMatrix second, const uint16_t* in, uint16_t* out, uint32_t count)
+{
+    const uint32_t done = hasAvx2() ? twoMatricesAvx2(first, second, in, out, count) : 0;
+    in += size_t{done} * 3;
+    out += size_t{done} * 3;
+    for (uint32_t p = done; p < count; ++p, in += 3, out += 3) {
+        uint16_t between[3];
+        matrixPixels(first.m, first.shift, in, between, 1);
+        matrixPixels(second.m, second.shift, between, out, 1);
+    }
 }
 
 } // namespace tintwork

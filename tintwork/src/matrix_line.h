@@ -11,4 +11,11 @@ namespace tintwork {
 // `out` may be `in`. Runs four pixels at once in 64-bit lanes where the CPU has AVX2.
 void matrixLine(const int32_t m[9], int shift, const uint16_t* in, uint16_t* out, uint32_t count);
 
+// matrixLine by `first`, then by `second`, without the line in between.
+struct LineMatrix {
+    const int32_t* m;
+    int shift;
+};
+void matrixPairLine(LineMatrix first, LineMatrix second, const uint16_t* in, uint16_t* out, uint32_t count);
+
 } // namespace tintwork

@@ -79,6 +79,14 @@ void inputCurvesLine(const DeviceSide& side, const uint16_t* in, uint16_t* out, 
     }
 }
 
+void inputCurvesLine(const DeviceSide& side, const uint16_t* in, uint16_t* out, uint32_t width)
+{
+    if (side.ideal.hasTable())
+        inputCurvesLine<true>(side, in, out, width);
+    else
+        inputCurvesLine<false>(side, in, out, width);
+}
+
 bool knownPcs(uint32_t pcs)
 {
     return pcs == kXyz || pcs == kLab;
@@ -91,10 +99,7 @@ int deviceToPcs(const DeviceSide& side, const uint16_t* in, uint16_t* pcs, uint3
     if (!knownPcs(side.pcs))
         return 1;
     if (!side.hasLut) {
-        if (side.ideal.hasTable())
-            inputCurvesLine<true>(side, in, pcs, width);
-        else
-            inputCurvesLine<false>(side, in, pcs, width);
+        inputCurvesLine(side, in, pcs, width);
         matrixLine(side.matrix16.data(), 17, pcs, pcs, width);
         return 0;
     }
@@ -301,11 +306,17 @@ int throughPcs(const Transform& t, const uint16_t* in, uint16_t* out, uint32_t w
     const size_t outChannels = t.out.lutOutChannels;
     if (t.labLutEntry) {
         const LabLutOutput lut(t);
+        const bool matrixIn = !t.in.hasLut && t.in.pcs == kXyz;
         for (uint32_t start = 0; start < width; start += kStretch) {
             const uint32_t count = std::min(kStretch, width - start);
-            if (const int status = deviceToPcs(t.in, in + start * inChannels, pcs1, count))
-                return status;
-            adaptToXyz(t, pcs1, pcs2, count);
+            if (matrixIn) { // its matrix and the adaptation in one go
+                inputCurvesLine(t.in, in + start * inChannels, pcs1, count);
+                matrixPairLine({t.in.matrix16.data(), 17}, {t.adaptation16.data(), 16}, pcs1, pcs2, count);
+            } else {
+                if (const int status = deviceToPcs(t.in, in + start * inChannels, pcs1, count))
+                    return status;
+                adaptToXyz(t, pcs1, pcs2, count);
+            }
             lut.run(pcs2, out + start * outChannels, count);
         }
         return 0;

@@ -425,6 +425,12 @@ TEST(MatrixLine, MatchesThePixelRulesForEveryShapeOfLine)
             std::vector<uint16_t> inPlace = in;
             tintwork::matrixLine(m, shift, inPlace.data(), inPlace.data(), width);
             EXPECT_EQ(inPlace, out);
+            // Two matrices in one go equal two lines in turn.
+            std::vector<uint16_t> twice(in.size());
+            tintwork::matrixLine(m, 16, out.data(), twice.data(), width);
+            std::vector<uint16_t> paired(in.size());
+            tintwork::matrixPairLine({m, shift}, {m, 16}, in.data(), paired.data(), width);
+            EXPECT_EQ(paired, twice) << "round " << round;
             for (size_t p = 0; p < width; ++p)
                 for (int row = 0; row < 3; ++row) {
                     int64_t sum = 0;
