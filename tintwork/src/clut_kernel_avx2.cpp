@@ -31,7 +31,8 @@ struct BlockCells {
     // At kLead + v: the low 16 bits of the channel's weights, cell side 0 in the low half and
     // side 1 in the high half.
     alignas(32) uint32_t weights[kLead + kBlockPixels * 4 + 8];
-    // At kLead + v: all ones in the half whose weight is 65536 (its low 16 bits being 0).
+    // At kLead + v: all ones in the low half when side 0's weight is 65536 (its low 16 bits
+    // being 0); the high half is 0, side 1 never reaching 65536.
     alignas(32) uint32_t whole[kLead + kBlockPixels * 4 + 8];
     // At v: the cell's first grid point along the channel, in grid points. A pixel's sum is
     // its cell origin, whose grid point number fits 16 bits.
@@ -44,13 +45,36 @@ struct CellConstants {
     __m256i reciprocal; // below 65536: each weight fits 16 bits
     __m256i width;      // modulo 65536; differences with it are exact
     __m256i widthLimit; // the clamp of f, the width as far as 16 bits hold it
-    __m256i lowWhole;   // all ones when f = 0 gives a weight of 65536
-    __m256i highWhole;  // all ones when f = width gives a weight of 65536
+    // All ones when f = 0 gives a weight of 65536. That happens when reciprocal * width is
+    // 65536: then base = in / width, f = in % width < width, and side 1 stays below 65536.
+    __m256i lowWhole;
     __m256i pointStep[N]; // per vector of a pass: grid points per step of each value's channel
 };
 
-// Quarters 0 2 1 3: unpacking 16-bit lanes of vectors so ordered gives values 0..7, 8..15.
+using ByteControl = std::array<int8_t, 32>;
+
+// Input vectors are loaded with their quarters in the order 0 2 1 3, so that unpacking
+// their 16-bit lanes gives values 0..7 and 8..15 in order.
 constexpr int kPairOrder = 0xD8;
+constexpr int kLoadedQuarter[4] = {0, 2, 1, 3};
+
+// Per vector t of a pass, as loaded: each value's channel, as the pick of that channel's
+// entry from four 16-bit entries.
+template <int N>
+constexpr std::array<ByteControl, N> channelControls()
+{
+    std::array<ByteControl, N> controls{};
+    for (int t = 0; t < N; ++t)
+        for (int lane = 0; lane < 16; ++lane) {
+            const int value = 16 * t + 4 * kLoadedQuarter[lane / 4] + lane % 4;
+            for (int byte = 0; byte < 2; ++byte)
+                controls[t][2 * lane + byte] = static_cast<int8_t>(2 * (value % N) + byte);
+        }
+    return controls;
+}
+
+template <int N>
+constexpr std::array<ByteControl, N> kChannelControls = channelControls<N>();
 
 template <int N>
 __attribute__((target("avx2"))) CellConstants<N> cellConstants(const PreparedClut& clut)
@@ -62,18 +86,14 @@ __attribute__((target("avx2"))) CellConstants<N> cellConstants(const PreparedClu
     k.width = _mm256_set1_epi16(static_cast<short>(cell.width));
     k.widthLimit = _mm256_set1_epi16(static_cast<short>(std::min<uint32_t>(cell.width, 0xFFFF)));
     k.lowWhole = _mm256_set1_epi16(exact ? -1 : 0);
-    k.highWhole = _mm256_set1_epi16(exact && cell.width < 65536 ? -1 : 0);
     const size_t outputs = static_cast<size_t>(clut.lut->outputChannels);
-    uint16_t channelStep[N];
+    uint64_t channelSteps = 0;
     for (int j = 0; j < N; ++j)
-        channelStep[j] = static_cast<uint16_t>(clut.stride[j] / outputs);
-    for (int t = 0; t < N; ++t) {
-        alignas(32) uint16_t steps[16];
-        for (int v = 0; v < 16; ++v)
-            steps[v] = channelStep[(16 * t + v) % N];
-        k.pointStep[t] =
-            _mm256_permute4x64_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(steps)), kPairOrder);
-    }
+        channelSteps |= uint64_t{static_cast<uint16_t>(clut.stride[j] / outputs)} << (16 * j);
+    const __m256i steps = _mm256_set1_epi64x(static_cast<long long>(channelSteps));
+    for (int t = 0; t < N; ++t)
+        k.pointStep[t] = _mm256_shuffle_epi8(
+            steps, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kChannelControls<N>[t].data())));
     return k;
 }
 
@@ -103,10 +123,9 @@ __attribute__((target("avx2"))) bool locateCells(const CellConstants<N>& k, cons
             const __m256i low = _mm256_mullo_epi16(_mm256_sub_epi16(k.width, f), k.reciprocal);
             const __m256i high = _mm256_mullo_epi16(f, k.reciprocal);
             const __m256i lowWhole = _mm256_and_si256(_mm256_cmpeq_epi16(f, zero), k.lowWhole);
-            const __m256i highWhole = _mm256_and_si256(_mm256_cmpeq_epi16(f, k.width), k.highWhole);
-            anyWhole = _mm256_or_si256(anyWhole, _mm256_or_si256(lowWhole, highWhole));
+            anyWhole = _mm256_or_si256(anyWhole, lowWhole);
             storePairs(cells.weights + kLead + first, low, high);
-            storePairs(cells.whole + kLead + first, lowWhole, highWhole);
+            storePairs(cells.whole + kLead + first, lowWhole, zero);
             storePairs(cells.points + first, _mm256_mullo_epi16(base, k.pointStep[t]), zero);
         }
     }
@@ -120,8 +139,6 @@ constexpr int recordStart(int half)
 {
     return half == 0 ? 4 - N : 0;
 }
-
-using ByteControl = std::array<int8_t, 32>;
 
 // Each 16-bit lane of a half: channel j's weight on `side` of the half's pixel.
 template <int N>
@@ -213,6 +230,7 @@ template <int N, int M>
 inline const uint16_t* cellOrigin(const uint16_t* clut, const uint32_t* points)
 {
     uint32_t point = 0;
+#pragma GCC unroll 4
     for (int j = 0; j < N; ++j)
         point += points[j];
     return clut + size_t{point} * M;
@@ -256,8 +274,10 @@ __attribute__((target("avx2"))) void interpolatePairs(const PairSetup<N>& s, con
                                                 loadPointPair<M>(origin1 + corner[c]), 1);
 #pragma GCC unroll 4
             for (int j = 0; j < N - 1; ++j) {
-                const int side = 2 * j + static_cast<int>((c >> j) & 1);
-                w = narrowStep<Whole>(w, weight[side], whole[side]);
+                const int high = static_cast<int>((c >> j) & 1);
+                const int side = 2 * j + high;
+                w = high ? narrowStep<false>(w, weight[side], whole[side])
+                         : narrowStep<Whole>(w, weight[side], whole[side]);
             }
             w = narrowStep<Whole>(w, weight[kControls - 1], whole[kControls - 1]);
             sum = _mm256_add_epi16(sum, w);
