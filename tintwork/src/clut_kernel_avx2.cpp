@@ -236,56 +236,79 @@ inline const uint16_t* cellOrigin(const uint16_t* clut, const uint32_t* points)
     return clut + size_t{point} * M;
 }
 
-// Pixels first .. first + 2 * pairs - 1 of the block. Each pixel's 16-bit lanes hold two
-// grid points (M values each) of its cell per 128 bits, the two halves of a vector the
-// same corners of two pixels; the steps go channel 0, 1, ... as in the scalar form. The
-// stores of a pair reach up to 4 - M values past its last pixel.
+// What the pairs of a block share, in registers.
+template <int N, int M>
+struct PairRegisters {
+    static constexpr int kControls = 2 * N - 1;
+    __m256i control[kControls];
+    size_t corner[1 << (N - 1)];
+    const uint16_t* clut;
+};
+
+// Pixels i and i + 1 of the block. Each pixel's 16-bit lanes hold two grid points (M values
+// each) of its cell per 128 bits, the two halves of a vector the same corners of two pixels;
+// the steps go channel 0, 1, ... as in the scalar form. With `Whole`, `wholes` holds the
+// pixels' masks of weights of 65536. The stores reach up to 4 - M values past pixel i + 1.
 template <int N, int M, bool Whole>
+__attribute__((target("avx2"), always_inline)) inline void
+interpolatePair(const PairRegisters<N, M>& r, const BlockCells& cells, uint32_t i, __m256i wholes, uint16_t* out)
+{
+    constexpr int kControls = PairRegisters<N, M>::kControls;
+    const __m256i weights =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells.weights + kLead + N * i - (4 - N)));
+    __m256i weight[kControls];
+    __m256i whole[kControls];
+#pragma GCC unroll 8
+    for (int c = 0; c < kControls; ++c) {
+        weight[c] = _mm256_shuffle_epi8(weights, r.control[c]);
+        whole[c] = Whole ? _mm256_shuffle_epi8(wholes, r.control[c]) : wholes;
+    }
+    const uint16_t* origin0 = cellOrigin<N, M>(r.clut, cells.points + N * i);
+    const uint16_t* origin1 = cellOrigin<N, M>(r.clut, cells.points + N * (i + 1));
+    __m256i sum = _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (uint32_t c = 0; c < (1u << (N - 1)); ++c) {
+        __m256i w = _mm256_inserti128_si256(_mm256_castsi128_si256(loadPointPair<M>(origin0 + r.corner[c])),
+                                            loadPointPair<M>(origin1 + r.corner[c]), 1);
+#pragma GCC unroll 4
+        for (int j = 0; j < N - 1; ++j) {
+            const int high = static_cast<int>((c >> j) & 1);
+            const int side = 2 * j + high;
+            w = high ? narrowStep<false>(w, weight[side], whole[side])
+                     : narrowStep<Whole>(w, weight[side], whole[side]);
+        }
+        w = narrowStep<Whole>(w, weight[kControls - 1], whole[kControls - 1]);
+        sum = _mm256_add_epi16(sum, w);
+    }
+    // Add the neighbours along the last input: each half's first M lanes are its pixel.
+    sum = _mm256_add_epi16(sum, _mm256_srli_si256(sum, 2 * M));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(sum));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + M), _mm256_extracti128_si256(sum, 1));
+}
+
+// Pixels first .. first + 2 * pairs - 1 of the block. `AnyWhole`: some weight of the block
+// is 65536, so each pair checks for its own.
+template <int N, int M, bool AnyWhole>
 __attribute__((target("avx2"))) void interpolatePairs(const PairSetup<N>& s, const BlockCells& cells,
                                                       uint32_t first, uint32_t pairs, uint16_t* out)
 {
-    constexpr int kControls = 2 * N - 1;
-    __m256i control[kControls];
-    for (int c = 0; c < kControls; ++c)
-        control[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kWeightControls<N, M>[c].data()));
-    size_t corner[1 << (N - 1)];
-    std::copy_n(s.corner, 1 << (N - 1), corner);
-    const uint16_t* clut = s.clut;
+    PairRegisters<N, M> r;
+    for (int c = 0; c < r.kControls; ++c)
+        r.control[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kWeightControls<N, M>[c].data()));
+    std::copy_n(s.corner, 1 << (N - 1), r.corner);
+    r.clut = s.clut;
+    const __m256i none = _mm256_setzero_si256();
     for (uint32_t p = 0; p < pairs; ++p, out += 2 * M) {
         const uint32_t i = first + 2 * p;
-        const size_t record = kLead + N * i - (4 - N);
-        const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells.weights + record));
-        __m256i weight[kControls];
-        __m256i whole[kControls];
-        __m256i wholes = _mm256_setzero_si256();
-        if constexpr (Whole)
-            wholes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells.whole + record));
-#pragma GCC unroll 8
-        for (int c = 0; c < kControls; ++c) {
-            weight[c] = _mm256_shuffle_epi8(weights, control[c]);
-            whole[c] = Whole ? _mm256_shuffle_epi8(wholes, control[c]) : wholes;
-        }
-        const uint16_t* origin0 = cellOrigin<N, M>(clut, cells.points + N * i);
-        const uint16_t* origin1 = cellOrigin<N, M>(clut, cells.points + N * (i + 1));
-        __m256i sum = _mm256_setzero_si256();
-#pragma GCC unroll 8
-        for (uint32_t c = 0; c < (1u << (N - 1)); ++c) {
-            __m256i w = _mm256_inserti128_si256(_mm256_castsi128_si256(loadPointPair<M>(origin0 + corner[c])),
-                                                loadPointPair<M>(origin1 + corner[c]), 1);
-#pragma GCC unroll 4
-            for (int j = 0; j < N - 1; ++j) {
-                const int high = static_cast<int>((c >> j) & 1);
-                const int side = 2 * j + high;
-                w = high ? narrowStep<false>(w, weight[side], whole[side])
-                         : narrowStep<Whole>(w, weight[side], whole[side]);
+        if constexpr (AnyWhole) {
+            const __m256i wholes =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells.whole + kLead + N * i - (4 - N)));
+            if (!_mm256_testz_si256(wholes, wholes)) {
+                interpolatePair<N, M, true>(r, cells, i, wholes, out);
+                continue;
             }
-            w = narrowStep<Whole>(w, weight[kControls - 1], whole[kControls - 1]);
-            sum = _mm256_add_epi16(sum, w);
         }
-        // Add the neighbours along the last input: each half's first M lanes are its pixel.
-        sum = _mm256_add_epi16(sum, _mm256_srli_si256(sum, 2 * M));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(sum));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + M), _mm256_extracti128_si256(sum, 1));
+        interpolatePair<N, M, false>(r, cells, i, none, out);
     }
 }
 
