@@ -3,6 +3,7 @@
 #include "clut_kernel_avx2.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #ifdef TINTWORK_HAVE_AVX2_KERNEL
@@ -33,8 +34,16 @@ bool isAddressableLut(const IccLut16& lut)
 
 ClutCell clutCell(uint8_t gridPoints)
 {
-    const double width = 65536.0 / (gridPoints - 1);
-    return ClutCell{static_cast<uint32_t>(width + 0.5), VICCDoubleToFixed32(1.0 / width, VICC_UF32)};
+    // Worked out once per grid size: every stretch of a line prepares its CLUT afresh.
+    static const std::array<ClutCell, 256> cells = [] {
+        std::array<ClutCell, 256> all{};
+        for (uint32_t points = 2; points < all.size(); ++points) {
+            const double width = 65536.0 / (points - 1);
+            all[points] = ClutCell{static_cast<uint32_t>(width + 0.5), VICCDoubleToFixed32(1.0 / width, VICC_UF32)};
+        }
+        return all;
+    }();
+    return cells[gridPoints];
 }
 
 const uint16_t* clutPoint(const IccLut16& lut, const uint16_t* gridIndex)

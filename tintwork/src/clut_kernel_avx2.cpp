@@ -86,10 +86,11 @@ __attribute__((target("avx2"))) CellConstants<N> cellConstants(const PreparedClu
     k.width = _mm256_set1_epi16(static_cast<short>(cell.width));
     k.widthLimit = _mm256_set1_epi16(static_cast<short>(std::min<uint32_t>(cell.width, 0xFFFF)));
     k.lowWhole = _mm256_set1_epi16(exact ? -1 : 0);
-    const size_t outputs = static_cast<size_t>(clut.lut->outputChannels);
+    // Channel j steps over gridPoints^(N - 1 - j) grid points.
     uint64_t channelSteps = 0;
-    for (int j = 0; j < N; ++j)
-        channelSteps |= uint64_t{static_cast<uint16_t>(clut.stride[j] / outputs)} << (16 * j);
+    uint64_t step = 1;
+    for (int j = N - 1; j >= 0; --j, step *= clut.lut->gridPoints)
+        channelSteps |= step << (16 * j);
     const __m256i steps = _mm256_set1_epi64x(static_cast<long long>(channelSteps));
     for (int t = 0; t < N; ++t)
         k.pointStep[t] = _mm256_shuffle_epi8(
