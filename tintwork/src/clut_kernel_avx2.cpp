@@ -252,7 +252,7 @@ struct PairRegisters {
 // pixels' masks of weights of 65536. The stores reach up to 4 - M values past pixel i + 1.
 template <int N, int M, bool Whole>
 __attribute__((target("avx2"), always_inline)) inline void
-interpolatePair(const PairRegisters<N, M>& r, const BlockCells& cells, uint32_t i, __m256i wholes, uint16_t* out)
+interpolatePair(const PairRegisters<N, M>& r, const BlockCells& cells, size_t i, __m256i wholes, uint16_t* out)
 {
     constexpr int kControls = PairRegisters<N, M>::kControls;
     const __m256i weights =
@@ -300,7 +300,7 @@ __attribute__((target("avx2"))) void interpolatePairs(const PairSetup<N>& s, con
     r.clut = s.clut;
     const __m256i none = _mm256_setzero_si256();
     for (uint32_t p = 0; p < pairs; ++p, out += 2 * M) {
-        const uint32_t i = first + 2 * p;
+        const size_t i = first + size_t{2} * p;
         if constexpr (AnyWhole) {
             const __m256i wholes =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells.whole + kLead + N * i - (4 - N)));
@@ -344,16 +344,17 @@ __attribute__((target("avx2"))) void narrowLine(const PreparedClut& clut, const 
         }
         const bool whole = locateCells<N>(constants, source, passes, cells);
         uint16_t* blockOut = out + size_t{done} * M;
+        // Pixel x's stores reach values xM .. xM + 3: pairs whose stores would reach past the
+        // line go through a buffer.
         const uint32_t pairs = (pixels + 1) / 2;
-        if (done + pixels < count) {
-            interpolatePairs<N, M>(whole, setup, cells, 0, pairs, blockOut);
+        const uint32_t rest = (count - done) * M;
+        const uint32_t direct = std::min(pairs, rest >= 4 ? ((rest - 4) / M + 1) / 2 : 0);
+        interpolatePairs<N, M>(whole, setup, cells, 0, direct, blockOut);
+        if (direct == pairs)
             continue;
-        }
-        // The line's last pair goes through a buffer: its stores reach past the line.
-        interpolatePairs<N, M>(whole, setup, cells, 0, pairs - 1, blockOut);
-        uint16_t last[8];
-        interpolatePairs<N, M>(whole, setup, cells, 2 * (pairs - 1), 1, last);
-        std::copy_n(last, (pixels - 2 * (pairs - 1)) * M, blockOut + 2 * (pairs - 1) * M);
+        uint16_t tail[16]; // two pairs at most
+        interpolatePairs<N, M>(whole, setup, cells, 2 * direct, pairs - direct, tail);
+        std::copy_n(tail, (pixels - 2 * direct) * M, blockOut + 2 * direct * M);
     }
 }
 
