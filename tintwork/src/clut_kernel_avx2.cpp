@@ -23,19 +23,19 @@ namespace {
 // vector whatever channel each belongs to; then the corners, two pixels per vector. A block's
 // cells are all written before any is read, so no load waits on a store still in flight.
 constexpr uint32_t kBlockPixels = 64;
-constexpr uint32_t kGroupPixels = 16; // one pass over N vectors of 16 input values
-constexpr uint32_t kLead = 8;         // free entries before a block's first cell record
+constexpr uint32_t kPassPixels = 16; // one pass over N vectors of 16 input values
+constexpr uint32_t kLead = 8;        // free entries before a block's first cell record
 
 // The cell of every input value v of a block (pixel v / N, channel v % N).
 struct BlockCells {
     // At kLead + v: the low 16 bits of the channel's weights, cell side 0 in the low half and
     // side 1 in the high half.
-    alignas(32) uint32_t weights[kLead + kBlockPixels * 4 + 8];
+    alignas(32) uint32_t weights[kLead + kBlockPixels * 4];
     // At kLead + v: all ones in the low half when side 0's weight is 65536 (its low 16 bits
     // being 0); the high half is 0, side 1 never reaching 65536.
-    alignas(32) uint32_t whole[kLead + kBlockPixels * 4 + 8];
-    // At v: the cell's first grid point along the channel, in grid points. A pixel's sum is
-    // its cell origin, whose grid point number fits 16 bits.
+    alignas(32) uint32_t whole[kLead + kBlockPixels * 4];
+    // At v: how many grid points the cell's first point lies along the channel. A pixel's
+    // sum is the number of its cell's first grid point, which fits 16 bits.
     alignas(32) uint32_t points[kBlockPixels * 4];
 };
 
@@ -149,7 +149,8 @@ constexpr ByteControl sideControl(int j, int side)
     for (int half = 0; half < 2; ++half)
         for (int lane = 0; lane < 8; ++lane)
             for (int byte = 0; byte < 2; ++byte)
-                control[16 * half + 2 * lane + byte] = static_cast<int8_t>(4 * (recordStart<N>(half) + j) + 2 * side + byte);
+                control[16 * half + 2 * lane + byte] =
+                    static_cast<int8_t>(4 * (recordStart<N>(half) + j) + 2 * side + byte);
     return control;
 }
 
@@ -182,23 +183,6 @@ constexpr std::array<ByteControl, 2 * N - 1> weightControls()
 
 template <int N, int M>
 constexpr std::array<ByteControl, 2 * N - 1> kWeightControls = weightControls<N, M>();
-
-template <int N>
-struct PairSetup {
-    const uint16_t* clut;
-    size_t corner[1 << (N - 1)]; // offsets of the grid point pairs from the cell origin
-};
-
-template <int N>
-PairSetup<N> pairSetup(const PreparedClut& clut)
-{
-    PairSetup<N> s{};
-    s.clut = clut.lut->clut;
-    for (uint32_t c = 0; c < (1u << (N - 1)); ++c)
-        for (int j = 0; j < N - 1; ++j)
-            s.corner[c] += ((c >> j) & 1) * clut.stride[j];
-    return s;
-}
 
 // The 2M values of a grid point and its neighbour along the last input, reading no further.
 template <int M>
@@ -242,9 +226,24 @@ template <int N, int M>
 struct PairRegisters {
     static constexpr int kControls = 2 * N - 1;
     __m256i control[kControls];
-    size_t corner[1 << (N - 1)];
+    size_t corner[1 << (N - 1)]; // offsets of the grid point pairs from the cell's first point
     const uint16_t* clut;
 };
+
+template <int N, int M>
+__attribute__((target("avx2"), always_inline)) inline PairRegisters<N, M> pairRegisters(const PreparedClut& clut)
+{
+    PairRegisters<N, M> r;
+    for (int c = 0; c < r.kControls; ++c)
+        r.control[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kWeightControls<N, M>[c].data()));
+    for (uint32_t c = 0; c < (1u << (N - 1)); ++c) {
+        r.corner[c] = 0;
+        for (int j = 0; j < N - 1; ++j)
+            r.corner[c] += ((c >> j) & 1) * clut.stride[j];
+    }
+    r.clut = clut.lut->clut;
+    return r;
+}
 
 // Pixels i and i + 1 of the block. Each pixel's 16-bit lanes hold two grid points (M values
 // each) of its cell per 128 bits, the two halves of a vector the same corners of two pixels;
@@ -290,14 +289,10 @@ interpolatePair(const PairRegisters<N, M>& r, const BlockCells& cells, size_t i,
 // Pixels first .. first + 2 * pairs - 1 of the block. `AnyWhole`: some weight of the block
 // is 65536, so each pair checks for its own.
 template <int N, int M, bool AnyWhole>
-__attribute__((target("avx2"))) void interpolatePairs(const PairSetup<N>& s, const BlockCells& cells,
+__attribute__((target("avx2"))) void interpolatePairs(const PreparedClut& clut, const BlockCells& cells,
                                                       uint32_t first, uint32_t pairs, uint16_t* out)
 {
-    PairRegisters<N, M> r;
-    for (int c = 0; c < r.kControls; ++c)
-        r.control[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kWeightControls<N, M>[c].data()));
-    std::copy_n(s.corner, 1 << (N - 1), r.corner);
-    r.clut = s.clut;
+    const PairRegisters<N, M> r = pairRegisters<N, M>(clut);
     const __m256i none = _mm256_setzero_si256();
     for (uint32_t p = 0; p < pairs; ++p, out += 2 * M) {
         const size_t i = first + size_t{2} * p;
@@ -314,13 +309,14 @@ __attribute__((target("avx2"))) void interpolatePairs(const PairSetup<N>& s, con
 }
 
 template <int N, int M>
-__attribute__((target("avx2"))) void interpolatePairs(bool whole, const PairSetup<N>& s, const BlockCells& cells,
-                                                      uint32_t first, uint32_t pairs, uint16_t* out)
+__attribute__((target("avx2"))) void interpolatePairs(bool anyWhole, const PreparedClut& clut,
+                                                      const BlockCells& cells, uint32_t first, uint32_t pairs,
+                                                      uint16_t* out)
 {
-    if (whole)
-        interpolatePairs<N, M, true>(s, cells, first, pairs, out);
+    if (anyWhole)
+        interpolatePairs<N, M, true>(clut, cells, first, pairs, out);
     else
-        interpolatePairs<N, M, false>(s, cells, first, pairs, out);
+        interpolatePairs<N, M, false>(clut, cells, first, pairs, out);
 }
 
 template <int N, int M>
@@ -328,32 +324,31 @@ __attribute__((target("avx2"))) void narrowLine(const PreparedClut& clut, const 
                                                 uint32_t count)
 {
     const CellConstants<N> constants = cellConstants<N>(clut);
-    const PairSetup<N> setup = pairSetup<N>(clut);
     BlockCells cells;
     std::fill_n(cells.weights, kLead, 0);
     std::fill_n(cells.whole, kLead, 0);
     alignas(32) uint16_t padded[kBlockPixels * N];
     for (uint32_t done = 0; done < count; done += kBlockPixels) {
         const uint32_t pixels = std::min(kBlockPixels, count - done);
-        const uint32_t passes = (pixels + kGroupPixels - 1) / kGroupPixels;
+        const uint32_t passes = (pixels + kPassPixels - 1) / kPassPixels;
         const uint16_t* source = in + size_t{done} * N;
-        if (pixels % kGroupPixels != 0) {
+        if (pixels % kPassPixels != 0) {
             // Passes read whole vectors: the last one's missing pixels are zeros, valid cells.
-            std::fill(std::copy_n(source, pixels * N, padded), padded + passes * kGroupPixels * N, 0);
+            std::fill(std::copy_n(source, pixels * N, padded), padded + passes * kPassPixels * N, 0);
             source = padded;
         }
-        const bool whole = locateCells<N>(constants, source, passes, cells);
+        const bool anyWhole = locateCells<N>(constants, source, passes, cells);
         uint16_t* blockOut = out + size_t{done} * M;
         // Pixel x's stores reach values xM .. xM + 3: pairs whose stores would reach past the
         // line go through a buffer.
         const uint32_t pairs = (pixels + 1) / 2;
         const uint32_t rest = (count - done) * M;
         const uint32_t direct = std::min(pairs, rest >= 4 ? ((rest - 4) / M + 1) / 2 : 0);
-        interpolatePairs<N, M>(whole, setup, cells, 0, direct, blockOut);
+        interpolatePairs<N, M>(anyWhole, clut, cells, 0, direct, blockOut);
         if (direct == pairs)
             continue;
         uint16_t tail[16]; // two pairs at most
-        interpolatePairs<N, M>(whole, setup, cells, 2 * direct, pairs - direct, tail);
+        interpolatePairs<N, M>(anyWhole, clut, cells, 2 * direct, pairs - direct, tail);
         std::copy_n(tail, (pixels - 2 * direct) * M, blockOut + 2 * direct * M);
     }
 }
