@@ -328,8 +328,8 @@ __attribute__((target("avx2"))) void narrowLine(const PreparedClut& clut, const 
     std::fill_n(cells.weights, kLead, 0);
     std::fill_n(cells.whole, kLead, 0);
     alignas(32) uint16_t padded[kBlockPixels * N];
-    for (uint32_t done = 0; done < count; done += kBlockPixels) {
-        const uint32_t pixels = std::min(kBlockPixels, count - done);
+    for (uint32_t done = 0, pixels = 0; done < count; done += pixels) {
+        pixels = std::min(kBlockPixels, count - done);
         const uint32_t passes = (pixels + kPassPixels - 1) / kPassPixels;
         const uint16_t* source = in + size_t{done} * N;
         if (pixels % kPassPixels != 0) {
@@ -339,11 +339,12 @@ __attribute__((target("avx2"))) void narrowLine(const PreparedClut& clut, const 
         }
         const bool anyWhole = locateCells<N>(constants, source, passes, cells);
         uint16_t* blockOut = out + size_t{done} * M;
-        // Pixel x's stores reach values xM .. xM + 3: pairs whose stores would reach past the
-        // line go through a buffer.
+        // Pixel x's stores reach values xM .. xM + 3, into the next `spill` pixels: pairs
+        // whose stores would reach past the line go through a buffer.
+        constexpr uint32_t spill = (4 + M - 1) / M - 1;
+        const uint32_t rest = count - done;
         const uint32_t pairs = (pixels + 1) / 2;
-        const uint32_t rest = (count - done) * M;
-        const uint32_t direct = std::min(pairs, rest >= 4 ? ((rest - 4) / M + 1) / 2 : 0);
+        const uint32_t direct = std::min(pairs, rest > spill ? (rest - spill) / 2 : 0);
         interpolatePairs<N, M>(anyWhole, clut, cells, 0, direct, blockOut);
         if (direct == pairs)
             continue;
