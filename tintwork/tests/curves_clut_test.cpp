@@ -1,4 +1,5 @@
 #include "clut_interpolation.h"
+#include "clut_kernel_avx2.h"
 #include "cubic_spline.h"
 #include "tintwork.h"
 
@@ -254,15 +255,18 @@ TEST(ClutInterpolation, LinesMatchTheDefinitionAtEveryLength)
 {
     struct Shape {
         uint8_t in, out, grid;
+        bool narrow; // weights fit 16 bits: the 16-bit kernel
     };
     uint32_t state = 777;
     const auto random32 = [&state] {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     };
-    for (const Shape shape : {Shape{3, 1, 33}, Shape{3, 2, 17}, Shape{3, 3, 33}, Shape{3, 4, 33}, Shape{3, 4, 5},
-                              Shape{3, 2, 2}, Shape{3, 4, 13}, Shape{3, 3, 7}, Shape{4, 1, 9}, Shape{4, 2, 5},
-                              Shape{4, 3, 9}, Shape{4, 4, 15}, Shape{4, 4, 11}, Shape{4, 3, 3}}) {
+    for (const Shape shape :
+         {Shape{3, 1, 33, true}, Shape{3, 2, 17, true}, Shape{3, 3, 33, true}, Shape{3, 4, 33, true},
+          Shape{3, 4, 5, true}, Shape{3, 2, 2, true}, Shape{3, 4, 13, true}, Shape{3, 3, 7, false},
+          Shape{4, 1, 9, true}, Shape{4, 2, 5, true}, Shape{4, 3, 9, true}, Shape{4, 4, 15, true},
+          Shape{4, 4, 11, false}, Shape{4, 3, 3, true}}) {
         size_t points = 1;
         for (int i = 0; i < shape.in; ++i)
             points *= shape.grid;
@@ -271,6 +275,7 @@ TEST(ClutInterpolation, LinesMatchTheDefinitionAtEveryLength)
             v = uint16_t(random32());
         const IccLut16 lut = clutOf(shape.in, shape.out, shape.grid, values);
         const tintwork::ClutCell cell = tintwork::clutCell(shape.grid);
+        ASSERT_EQ(tintwork::weightsFitSixteenBits(cell), shape.narrow) << int(shape.grid);
         const tintwork::PreparedClut clut = tintwork::prepareClut(lut, cell);
         for (const bool gridPoints : {false, true}) {
             for (const uint32_t count : {1u, 7u, 9u, 63u, 64u, 65u, 1237u}) {
