@@ -221,6 +221,20 @@ inline const uint16_t* cellOrigin(const uint16_t* clut, const uint32_t* points)
     return clut + size_t{point} * M;
 }
 
+// All ones on the entries of the two pixels' records in a two-pixel load.
+template <int N>
+constexpr std::array<int32_t, 8> recordEntries()
+{
+    std::array<int32_t, 8> entries{};
+    for (int half = 0; half < 2; ++half)
+        for (int entry = recordStart<N>(half); entry < recordStart<N>(half) + N; ++entry)
+            entries[4 * half + entry] = -1;
+    return entries;
+}
+
+template <int N>
+constexpr std::array<int32_t, 8> kRecordEntries = recordEntries<N>();
+
 // What the pairs of a block share, in registers.
 template <int N, int M>
 struct PairRegisters {
@@ -228,6 +242,7 @@ struct PairRegisters {
     __m256i control[kControls];
     size_t corner[1 << (N - 1)]; // offsets of the grid point pairs from the cell's first point
     const uint16_t* clut;
+    __m256i records; // the two pixels' entries in a two-pixel load
 };
 
 template <int N, int M>
@@ -242,6 +257,7 @@ __attribute__((target("avx2"), always_inline)) inline PairRegisters<N, M> pairRe
             r.corner[c] += ((c >> j) & 1) * clut.stride[j];
     }
     r.clut = clut.lut->clut;
+    r.records = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kRecordEntries<N>.data()));
     return r;
 }
 
@@ -299,7 +315,7 @@ __attribute__((target("avx2"))) void interpolatePairs(const PreparedClut& clut, 
         if constexpr (AnyWhole) {
             const __m256i wholes =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells.whole + kLead + N * i - (4 - N)));
-            if (!_mm256_testz_si256(wholes, wholes)) {
+            if (!_mm256_testz_si256(wholes, r.records)) {
                 interpolatePair<N, M, true>(r, cells, i, wholes, out);
                 continue;
             }
