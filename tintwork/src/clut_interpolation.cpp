@@ -1,12 +1,13 @@
 #include "clut_interpolation.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
+#include "clut_kernel_avx2.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#ifdef TINTWORK_HAVE_AVX2_KERNEL
 #include <immintrin.h>
-#define TINTWORK_HAVE_AVX2_KERNEL 1
 #endif
 
 namespace tintwork {
@@ -33,8 +34,16 @@ bool isAddressableLut(const IccLut16& lut)
 
 ClutCell clutCell(uint8_t gridPoints)
 {
-    const double width = 65536.0 / (gridPoints - 1);
-    return ClutCell{static_cast<uint32_t>(width + 0.5), VICCDoubleToFixed32(1.0 / width, VICC_UF32)};
+    // Worked out once per grid size: every stretch of a line prepares its CLUT afresh.
+    static const std::array<ClutCell, 256> cells = [] {
+        std::array<ClutCell, 256> all{};
+        for (uint32_t points = 2; points < all.size(); ++points) {
+            const double width = 65536.0 / (points - 1);
+            all[points] = ClutCell{static_cast<uint32_t>(width + 0.5), VICCDoubleToFixed32(1.0 / width, VICC_UF32)};
+        }
+        return all;
+    }();
+    return cells[gridPoints];
 }
 
 const uint16_t* clutPoint(const IccLut16& lut, const uint16_t* gridIndex)
@@ -176,94 +185,6 @@ interpolateCornersAvx2(const PreparedClut& clut, const uint16_t* in, uint16_t* o
         out[k] = static_cast<uint16_t>(std::min<uint32_t>(lanes[k] + lanes[4 + k], 0xFFFF));
 }
 
-// When the two weights of a channel add up to at most 65536 (reciprocal * width <= 65536,
-// true for the usual grids of 2^k + 1 points), every weight is at most 65536, each step
-// (a * w) >> 16 keeps w within 16 bits, and the sum over all corners is at most the largest
-// grid value, so no sum overflows 16 bits nor reaches the final clamp. The steps can then
-// run in 16-bit lanes: for a < 65536, (a * w) >> 16 is the high half of the 16-bit product,
-// and for a = 65536 it is w itself.
-bool weightsFitSixteenBits(const ClutCell& cell)
-{
-    return uint64_t{cell.reciprocal} * cell.width <= 65536;
-}
-
-__attribute__((target("avx2"))) inline __m256i narrowStep(__m256i w, __m256i low, __m256i whole)
-{
-    return _mm256_add_epi16(_mm256_mulhi_epu16(w, low), _mm256_and_si256(w, whole));
-}
-
-// The M values of one grid point in the low 16-bit lanes of 64 bits.
-template <int M>
-inline long long loadNarrowPoint(const uint16_t* v)
-{
-    uint64_t point = 0;
-    std::memcpy(&point, v, M * sizeof(uint16_t));
-    return static_cast<long long>(point);
-}
-
-// The scalar arithmetic for weights that fit 16 bits, four corners at a time in 16 lanes of
-// 16 bits (outputs 0..3 of each corner, one corner per 64 bits). Corners 4q..4q+3 share
-// channels 2.. and differ in channels 0 and 1.
-template <int N, int M>
-__attribute__((target("avx2"), always_inline)) inline void
-interpolateNarrowAvx2(const PreparedClut& clut, const uint16_t* in, uint16_t* out)
-{
-    static_assert(N == 3 || N == 4);
-    const CellPosition position = locateCell(clut, in, N);
-    const auto& weight = position.weight;
-    // Channel j's weights at 2j (low side) and 2j + 1 (high side), gathered in registers: one
-    // vector load over the scalar stores would stall on store forwarding.
-    const __m256i all = _mm256_setr_epi32(
-        static_cast<int>(weight[0][0]), static_cast<int>(weight[0][1]), static_cast<int>(weight[1][0]),
-        static_cast<int>(weight[1][1]), static_cast<int>(weight[2][0]), static_cast<int>(weight[2][1]),
-        N > 3 ? static_cast<int>(weight[3][0]) : 0, N > 3 ? static_cast<int>(weight[3][1]) : 0);
-    // Each weight's low 16 bits in both halves of its 32 bits, and all ones where it is 65536.
-    const __m256i low = _mm256_shuffle_epi8(
-        all, _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9,
-                              12, 13, 12, 13));
-    const __m256i whole = _mm256_cmpeq_epi32(all, _mm256_set1_epi32(65536));
-    const __m256i order0 = _mm256_setr_epi32(0, 0, 1, 1, 0, 0, 1, 1); // corners 0 1 0 1 along channel 0
-    const __m256i order1 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3); // corners 0 0 1 1 along channel 1
-    const __m256i low0 = _mm256_permutevar8x32_epi32(low, order0);
-    const __m256i whole0 = _mm256_permutevar8x32_epi32(whole, order0);
-    const __m256i low1 = _mm256_permutevar8x32_epi32(low, order1);
-    const __m256i whole1 = _mm256_permutevar8x32_epi32(whole, order1);
-    const uint16_t* p = clut.lut->clut + position.origin;
-    const size_t s0 = clut.stride[0];
-    const size_t s1 = clut.stride[1];
-    __m256i sum = _mm256_setzero_si256();
-#pragma GCC unroll 4
-    for (uint32_t q = 0; q < (1u << (N - 2)); ++q) {
-        size_t offset = 0;
-        for (int j = 2; j < N; ++j)
-            offset += ((q >> (j - 2)) & 1) * clut.stride[j];
-        const uint16_t* corner = p + offset;
-        __m256i w = _mm256_setr_epi64x(loadNarrowPoint<M>(corner), loadNarrowPoint<M>(corner + s0),
-                                       loadNarrowPoint<M>(corner + s1), loadNarrowPoint<M>(corner + s0 + s1));
-        w = narrowStep(w, low0, whole0);
-        w = narrowStep(w, low1, whole1);
-#pragma GCC unroll 4
-        for (int j = 2; j < N; ++j) {
-            const __m256i orderJ = _mm256_set1_epi32(2 * j + static_cast<int>((q >> (j - 2)) & 1));
-            w = narrowStep(w, _mm256_permutevar8x32_epi32(low, orderJ), _mm256_permutevar8x32_epi32(whole, orderJ));
-        }
-        sum = _mm256_add_epi16(sum, w);
-    }
-    __m128i folded = _mm_add_epi16(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-    folded = _mm_add_epi16(folded, _mm_unpackhi_epi64(folded, folded));
-    uint64_t lanes = static_cast<uint64_t>(_mm_cvtsi128_si64(folded));
-    std::memcpy(out, &lanes, M * sizeof(uint16_t));
-}
-
-// Kernels run over a run of pixels in one call, so nothing is set up again per pixel.
-template <int N, int M>
-__attribute__((target("avx2"))) void narrowLine(const PreparedClut& clut, const uint16_t* in, uint16_t* out,
-                                                uint32_t count)
-{
-    for (uint32_t i = 0; i < count; ++i, in += N, out += M)
-        interpolateNarrowAvx2<N, M>(clut, in, out);
-}
-
 template <int N>
 __attribute__((target("avx2"))) void wideLine(const PreparedClut& clut, const uint16_t* in, uint16_t* out,
                                               uint32_t count)
@@ -271,17 +192,6 @@ __attribute__((target("avx2"))) void wideLine(const PreparedClut& clut, const ui
     const int m = clut.lut->outputChannels;
     for (uint32_t i = 0; i < count; ++i, in += N, out += m)
         interpolateCornersAvx2<N>(clut, in, out);
-}
-
-template <int N>
-PreparedClut::Kernel narrowKernel(int outputs)
-{
-    switch (outputs) {
-    case 1: return narrowLine<N, 1>;
-    case 2: return narrowLine<N, 2>;
-    case 3: return narrowLine<N, 3>;
-    default: return narrowLine<N, 4>;
-    }
 }
 
 bool hasAvx2()
@@ -295,11 +205,13 @@ PreparedClut::Kernel chooseKernel(const IccLut16& lut, const ClutCell& cell)
 {
 #ifdef TINTWORK_HAVE_AVX2_KERNEL
     if (lut.outputChannels <= 4 && hasAvx2()) {
-        const bool narrow = weightsFitSixteenBits(cell);
+        if (weightsFitSixteenBits(cell))
+            if (const PreparedClut::Kernel narrow = narrowAvx2Kernel(lut.inputChannels, lut.outputChannels))
+                return narrow;
         if (lut.inputChannels == 3)
-            return narrow ? narrowKernel<3>(lut.outputChannels) : wideLine<3>;
+            return wideLine<3>;
         if (lut.inputChannels == 4)
-            return narrow ? narrowKernel<4>(lut.outputChannels) : wideLine<4>;
+            return wideLine<4>;
     }
 #else
     (void)cell;

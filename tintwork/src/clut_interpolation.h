@@ -20,6 +20,7 @@ struct ClutCell {
     uint32_t reciprocal; // a: 1 / exact cell width as u16Fixed16
 };
 
+// For 2 or more grid points; fewer give a zero cell.
 ClutCell clutCell(uint8_t gridPoints);
 
 // The values of one grid point, or null for an index outside the grid.

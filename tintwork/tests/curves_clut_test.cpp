@@ -1,4 +1,5 @@
 #include "clut_interpolation.h"
+#include "clut_kernel_avx2.h"
 #include "cubic_spline.h"
 #include "tintwork.h"
 
@@ -242,6 +243,61 @@ TEST(ClutInterpolation, MatchesTheDefinitionBitForBit)
             ASSERT_EQ(VCMInterpolate(in, out, &lut), 0);
             ASSERT_EQ(std::vector<uint16_t>(out, out + shape.out), referenceInterpolation(lut, in))
                 << int(shape.in) << "x" << int(shape.out) << " grid " << int(shape.grid) << " trial " << trial;
+        }
+    }
+}
+
+// Whole lines through the prepared kernel, at lengths around its vector and block sizes,
+// for each output count, on grids whose weights fit 16 bits (2^k + 1 points, 13, 15) and on
+// others. Lines either hold random values only or also grid points, 0 and 0xFFFF, where a
+// weight is 65536 on grids of 2^k + 1 points.
+TEST(ClutInterpolation, LinesMatchTheDefinitionAtEveryLength)
+{
+    struct Shape {
+        uint8_t in, out, grid;
+        bool narrow; // weights fit 16 bits: the 16-bit kernel
+    };
+    uint32_t state = 777;
+    const auto random32 = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const Shape shape :
+         {Shape{3, 1, 33, true}, Shape{3, 2, 17, true}, Shape{3, 3, 33, true}, Shape{3, 4, 33, true},
+          Shape{3, 4, 5, true}, Shape{3, 2, 2, true}, Shape{3, 4, 13, true}, Shape{3, 3, 7, false},
+          Shape{4, 1, 9, true}, Shape{4, 2, 5, true}, Shape{4, 3, 9, true}, Shape{4, 4, 15, true},
+          Shape{4, 4, 11, false}, Shape{4, 3, 3, true}}) {
+        size_t points = 1;
+        for (int i = 0; i < shape.in; ++i)
+            points *= shape.grid;
+        std::vector<uint16_t> values(points * shape.out);
+        for (uint16_t& v : values)
+            v = uint16_t(random32());
+        const IccLut16 lut = clutOf(shape.in, shape.out, shape.grid, values);
+        const tintwork::ClutCell cell = tintwork::clutCell(shape.grid);
+        ASSERT_EQ(tintwork::weightsFitSixteenBits(cell), shape.narrow) << int(shape.grid);
+        const tintwork::PreparedClut clut = tintwork::prepareClut(lut, cell);
+        for (const bool gridPoints : {false, true}) {
+            for (const uint32_t count : {1u, 7u, 9u, 63u, 64u, 65u, 1237u}) {
+                std::vector<uint16_t> in(size_t(count) * shape.in);
+                for (uint16_t& v : in) {
+                    const uint32_t pick = random32();
+                    const uint32_t node = std::min<uint32_t>(pick % shape.grid * cell.width, 0xFFFF);
+                    switch (gridPoints ? pick % 5 : 0) {
+                    case 1: v = uint16_t(node); break;
+                    case 2: v = uint16_t(std::min<uint32_t>(node + pick % 3, 0xFFFF) - pick % 2); break;
+                    case 3: v = pick & 1 ? 0xFFFF : 0; break;
+                    default: v = uint16_t(pick >> 4); break;
+                    }
+                }
+                std::vector<uint16_t> out(size_t(count) * shape.out);
+                clut.run(in.data(), out.data(), count);
+                for (uint32_t x = 0; x < count; ++x)
+                    ASSERT_EQ(std::vector<uint16_t>(out.begin() + x * shape.out, out.begin() + (x + 1) * shape.out),
+                              referenceInterpolation(lut, in.data() + x * shape.in))
+                        << int(shape.in) << "x" << int(shape.out) << " grid " << int(shape.grid) << " count " << count
+                        << " pixel " << x << (gridPoints ? " with grid points" : "");
+            }
         }
     }
 }
