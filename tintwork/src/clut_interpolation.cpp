@@ -1,6 +1,7 @@
 #include "clut_interpolation.h"
 
 #include "clut_kernel_avx2.h"
+#include "cpu_features.h"
 
 #include <algorithm>
 #include <array>
@@ -192,12 +193,6 @@ __attribute__((target("avx2"))) void wideLine(const PreparedClut& clut, const ui
     const int m = clut.lut->outputChannels;
     for (uint32_t i = 0; i < count; ++i, in += N, out += m)
         interpolateCornersAvx2<N>(clut, in, out);
-}
-
-bool hasAvx2()
-{
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
 }
 #endif
 
