@@ -1,7 +1,6 @@
 // Per-pixel conversions of the engine. Integer only: u16 samples, s15Fixed16 matrices with
 // 64-bit sums and 65536-entry curve tables.
 #include "exact_divider.h"
-#include "lab_lut_entry.h"
 #include "icc_status.h"
 #include "lut_line.h"
 #include "matrix_line.h"
